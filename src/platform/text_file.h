@@ -1,0 +1,16 @@
+// DOS text files: lines end in CR (an LF right after it belongs to the end), Ctrl-Z ends the data.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct TextFile {
+    std::FILE* handle = nullptr;
+};
+
+// Opens for reading; returns 0 or the DOS-style error code (2 not found, 3 path, 5 denied...).
+int OpenTextFile(TextFile& file, const std::string& name);
+// Reads up to maxChars characters of the current line, then skips the rest of it with its end.
+// Returns 0 or an error code.
+int ReadLineText(TextFile& file, std::size_t maxChars, std::string& text);
+int CloseTextFile(TextFile& file);
