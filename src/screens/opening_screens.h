@@ -1,0 +1,4 @@
+// The title and instructions screens, then the speed gauge.
+#pragma once
+
+int ShowOpeningScreens(bool skipIntro);
