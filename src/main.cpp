@@ -1,0 +1,10 @@
+// The desktop game: the SDL window, keys and beeper under the shared start-up and game loop.
+#include "flow/run_game.h"
+#include "platform/backend.h"
+#include "platform/sdl/sdl_backend.h"
+
+int main() {
+    SdlBackend backend;
+    SetBackend(&backend);
+    return RunProgram();
+}
