@@ -73,7 +73,7 @@ void DrawTextChar(int x, int y, int accentCode, unsigned char ch, int& nextX, in
             OutTextXY(x, y, glyph);
         }
         int advance = x + w + extra;
-        // Deliberate: "d" always keeps two pixels more, so a caron beside it has room.
+        // Deliberate: "d" always advances two pixels past its width, with or without a mark.
         if (ch == 'd') advance += 2;
         nextX = Wrap16(advance);
     } else {
@@ -97,6 +97,8 @@ void WriteStatusText(int x, int y, const std::string& text) {
             // An accent code as the last byte has no letter to go on: it draws nothing, and
             // nothing past the (cut) text is read.
             if (i + 1 == length) return;
+            // Deliberate: the byte after a code is its character even when it is 0, so there a 0
+            // is skipped as unprintable instead of ending the text.
             ++i;
             DrawTextChar(x, y, b, static_cast<unsigned char>(text[i]), x, lineY);
         } else {
