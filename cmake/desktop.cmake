@@ -44,10 +44,16 @@ add_executable(korval_desktop_tests ${KORVAL_DESKTOP_TESTS})
 target_link_libraries(korval_desktop_tests PRIVATE korval_sdl GTest::gtest_main)
 gtest_discover_tests(korval_desktop_tests DISCOVERY_TIMEOUT 60)
 
+# The close button as a window manager presses it, for the end-to-end test.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+add_executable(korval-send-close tests/desktop/send_close.cpp)
+target_link_libraries(korval-send-close PRIVATE PkgConfig::X11)
+
 # Needs Xvfb, xdotool and ImageMagick; skipped (77) when they are missing.
 add_test(NAME desktop_e2e
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_desktop.sh
-                 $<TARGET_FILE:korval> $<TARGET_FILE:korval-sim> ${CMAKE_CURRENT_SOURCE_DIR})
+                 $<TARGET_FILE:korval> $<TARGET_FILE:korval-sim>
+                 $<TARGET_FILE:korval-send-close> ${CMAKE_CURRENT_SOURCE_DIR}/data/vysl.txt)
 set_tests_properties(desktop_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
 
 # ---- Benchmarks: figures, not tests ----

@@ -7,7 +7,7 @@
 #include <deque>
 
 class BeeperSynth {
-public:
+  public:
     explicit BeeperSynth(int sampleRate);
 
     // From sample atSample on, sound hz (0: silence). Changes at or before the next sample to be
@@ -22,7 +22,7 @@ public:
     // Nothing sounding and nothing scheduled: render() would only produce zeros.
     bool quiet() const;
 
-private:
+  private:
     struct Change {
         int64_t atSample;
         int hz;
@@ -35,12 +35,12 @@ private:
     int64_t position_ = 0;
     std::deque<Change> changes_;
 
-    int hz_ = 0;            // the tone asked for, 0 when silent
-    double step_ = 0;       // phase advance per sample of the wave being played
-    double phase_ = 0;      // 0 to 1, high half first
-    double gain_ = 0;       // envelope, ramps toward 1 or 0 to keep starts and stops soft
-    double gainStep_;       // envelope change per sample
-    double dcBlockPole_;    // one-pole high-pass keeps the output centred on zero
+    int hz_ = 0;         // the tone asked for, 0 when silent
+    double step_ = 0;    // phase advance per sample of the wave being played
+    double phase_ = 0;   // 0 to 1, high half first
+    double gain_ = 0;    // envelope, ramps toward 1 or 0 to keep starts and stops soft
+    double gainStep_;    // envelope change per sample
+    double dcBlockPole_; // one-pole high-pass keeps the output centred on zero
     double lastInput_ = 0;
     double lastOutput_ = 0;
 };

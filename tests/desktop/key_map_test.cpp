@@ -87,15 +87,17 @@ struct TextCase {
 
 const TextCase TextCases[] = {
     {"n", {'n'}},
-    {"N", {'N'}},  // Shift or Caps Lock: the system already typed the capital
-    {"P", {80}},   // the same code as Down's scan code, as on the PC
+    {"N", {'N'}}, // Shift or Caps Lock: the system already typed the capital
+    {"P", {80}},  // the same code as Down's scan code, as on the PC
     {"0", {'0'}},
     {" ", {32}},
     {"+", {'+'}},
     {"~", {'~'}},
     {"ab", {'a', 'b'}},
-    {"\xc3\xa1", {}},        // an accented letter has no code in the game's character set
-    {"x\xe2\x82\xac" "y", {'x', 'y'}},
+    {"\xc3\xa1", {}}, // an accented letter has no code in the game's character set
+    {"x\xe2\x82\xac"
+     "y",
+     {'x', 'y'}},
     {"", {}},
 };
 

@@ -9,11 +9,10 @@ struct ExtendedKey {
 
 // Keys without a character and the scan code they report after a 0, as the PC keyboard does.
 constexpr ExtendedKey ExtendedKeys[] = {
-    {SDLK_HOME, 71},  {SDLK_UP, 72},     {SDLK_PAGEUP, 73},  {SDLK_LEFT, 75},
-    {SDLK_RIGHT, 77}, {SDLK_END, 79},    {SDLK_DOWN, 80},    {SDLK_PAGEDOWN, 81},
-    {SDLK_INSERT, 82}, {SDLK_DELETE, 83}, {SDLK_F1, 59},     {SDLK_F2, 60},
-    {SDLK_F3, 61},    {SDLK_F4, 62},     {SDLK_F5, 63},      {SDLK_F6, 64},
-    {SDLK_F7, 65},    {SDLK_F8, 66},     {SDLK_F9, 67},      {SDLK_F10, 68},
+    {SDLK_HOME, 71}, {SDLK_UP, 72},   {SDLK_PAGEUP, 73},   {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},
+    {SDLK_END, 79},  {SDLK_DOWN, 80}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+    {SDLK_F1, 59},   {SDLK_F2, 60},   {SDLK_F3, 61},       {SDLK_F4, 62},     {SDLK_F5, 63},
+    {SDLK_F6, 64},   {SDLK_F7, 65},   {SDLK_F8, 66},       {SDLK_F9, 67},     {SDLK_F10, 68},
 };
 
 // The keypad's movement keys, which act as the block's keys while Num Lock is off; with Num
@@ -25,9 +24,9 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey KeypadKeys[] = {
-    {SDL_SCANCODE_KP_7, 71}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73},
-    {SDL_SCANCODE_KP_4, 75}, {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_2, 80}, {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
+    {SDL_SCANCODE_KP_7, 71},      {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73},
+    {SDL_SCANCODE_KP_4, 75},      {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},
+    {SDL_SCANCODE_KP_2, 80},      {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
     {SDL_SCANCODE_KP_PERIOD, 83},
 };
 

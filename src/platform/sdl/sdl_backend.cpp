@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "flow/quit_game.h"
@@ -26,7 +29,44 @@ int64_t MonotonicNanos() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-void Complain(const char* what) { std::fprintf(stderr, "korval: %s: %s\n", what, SDL_GetError()); }
+void Complain(const char* what) {
+    std::fprintf(stderr, "korval: %s: %s\n", what, SDL_GetError());
+}
+
+// Sound libraries print their own diagnostics while probing for a device; the game says in one
+// line whether it has sound, so their chatter is kept off standard error meanwhile.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
+        if (devNull >= 0) close(devNull);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
+// SDL falls back to drivers that show nothing when no display answers; the game then has no
+// screen, unless such a driver was asked for by name.
+bool HasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && name == asked;
+}
 
 } // namespace
 
@@ -38,7 +78,9 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-int64_t SdlBackend::nowMicros() { return (MonotonicNanos() - epochNanos_) / 1000; }
+int64_t SdlBackend::nowMicros() {
+    return (MonotonicNanos() - epochNanos_) / 1000;
+}
 
 TimeOfDay SdlBackend::timeOfDay() {
     timespec ts{};
@@ -53,8 +95,19 @@ TimeOfDay SdlBackend::timeOfDay() {
 
 bool SdlBackend::openScreen() {
     if (videoOpen_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Complain("cannot open a window");
+    std::string failure;
+    {
+        QuietStandardError quiet; // display probes print their own chatter
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            failure = SDL_GetError();
+        } else if (!HasRealDisplay()) {
+            failure = std::string("no display (only SDL's ") + SDL_GetCurrentVideoDriver() +
+                      " driver is available)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "korval: cannot open a window: %s\n", failure.c_str());
         return false;
     }
     if (!createWindow()) {
@@ -86,8 +139,8 @@ bool SdlBackend::createWindow() {
     SDL_SetWindowMinimumSize(window_, ScreenWidth / 2, ScreenHeight / 2);
 
     std::vector<uint32_t> icon = DrawShellIcon(64);
-    SDL_Surface* iconSurface = SDL_CreateRGBSurfaceWithFormatFrom(
-        icon.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* iconSurface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), 64, 64, 32, 64 * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888);
     if (iconSurface != nullptr) {
         SDL_SetWindowIcon(window_, iconSurface);
         SDL_FreeSurface(iconSurface);
@@ -329,10 +382,27 @@ void SdlBackend::sleepUntil(int64_t micros) {
 // ---- Beeper ----
 
 void SdlBackend::openAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Complain("no sound");
-        return;
+    std::string failure;
+    {
+        QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else {
+            openAudioDevice();
+            if (audio_ == 0) {
+                failure = SDL_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
+    if (audio_ == 0) {
+        std::fprintf(stderr, "korval: no sound: %s\n", failure.c_str());
+    } else {
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+}
+
+void SdlBackend::openAudioDevice() {
     SDL_AudioSpec want{};
     want.freq = AudioRate;
     want.format = AUDIO_S16SYS;
@@ -343,13 +413,7 @@ void SdlBackend::openAudio() {
     SDL_AudioSpec have{};
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (audio_ == 0) {
-        Complain("no sound");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    synth_ = std::make_unique<BeeperSynth>(have.freq);
-    SDL_PauseAudioDevice(audio_, 0);
+    if (audio_ != 0) synth_ = std::make_unique<BeeperSynth>(have.freq);
 }
 
 void SdlBackend::closeAudio() {
@@ -396,4 +460,6 @@ void SdlBackend::tone(int hz) {
     SDL_UnlockAudioDevice(audio_);
 }
 
-void SdlBackend::silence() { tone(0); }
+void SdlBackend::silence() {
+    tone(0);
+}

@@ -12,7 +12,7 @@
 #include "platform/beeper_synth.h"
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend();
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -32,9 +32,10 @@ public:
     // How many frames have been converted and shown, for the benchmark.
     int64_t framesShown() const { return framesShown_; }
 
-private:
+  private:
     bool createWindow();
     void openAudio();
+    void openAudioDevice();
     void closeAudio();
     static void SDLCALL AudioCallback(void* self, Uint8* stream, int len);
     void fillAudio(int16_t* out, std::size_t count);
