@@ -149,8 +149,14 @@ bool SdlBackend::createWindow() {
     // Sharp pixels: nearest neighbour, aspect kept, black borders around the picture.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The software renderer costs least where there is no GPU, and one 640 x 480 copy per
-    // refresh is little for it; SDL_RENDER_DRIVER still picks another.
-    Uint32 flags = SDL_getenv("SDL_RENDER_DRIVER") != nullptr ? 0u : Uint32{SDL_RENDERER_SOFTWARE};
+    // refresh is little for it. It draws into the window's own framebuffer (shared memory on
+    // X11), not through a GL texture that a CPU rasteriser would have to emulate.
+    // SDL_RENDER_DRIVER still picks another renderer.
+    Uint32 flags = 0;
+    if (SDL_getenv("SDL_RENDER_DRIVER") == nullptr) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        flags = SDL_RENDERER_SOFTWARE;
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (renderer_ == nullptr) {
         Complain("cannot draw in the window");
@@ -334,7 +340,10 @@ void SdlBackend::waitKey(std::deque<uint8_t>& keys) {
             return;
         }
         SDL_Event event;
-        if (SDL_WaitEvent(&event) != 0) {
+        if (!closeQuietAudio()) {
+            // A tone still sounds: look again now and then, to close the device once it ends.
+            if (SDL_WaitEventTimeout(&event, 100) != 0) handleEvent(event);
+        } else if (SDL_WaitEvent(&event) != 0) {
             handleEvent(event);
         } else {
             SDL_Delay(10); // the event queue failed; do not spin
@@ -380,6 +389,8 @@ void SdlBackend::sleepUntil(int64_t micros) {
 }
 
 // ---- Beeper ----
+// The audio device runs only while the beeper sounds: an open device wakes its thread every
+// buffer even in silence, which would cost more than the whole game while it waits for a key.
 
 void SdlBackend::openAudio() {
     std::string failure;
@@ -397,9 +408,10 @@ void SdlBackend::openAudio() {
     }
     if (audio_ == 0) {
         std::fprintf(stderr, "korval: no sound: %s\n", failure.c_str());
-    } else {
-        SDL_PauseAudioDevice(audio_, 0);
+        return;
     }
+    haveSound_ = true;
+    closeQuietAudio();
 }
 
 void SdlBackend::openAudioDevice() {
@@ -413,15 +425,30 @@ void SdlBackend::openAudioDevice() {
     SDL_AudioSpec have{};
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (audio_ != 0) synth_ = std::make_unique<BeeperSynth>(have.freq);
+    if (audio_ == 0) return;
+    synth_ = std::make_unique<BeeperSynth>(have.freq);
+    audioClockKnown_ = false;
+    SDL_PauseAudioDevice(audio_, 0);
+}
+
+bool SdlBackend::closeQuietAudio() {
+    if (audio_ == 0) return true;
+    SDL_LockAudioDevice(audio_);
+    bool quiet = synth_->quiet();
+    SDL_UnlockAudioDevice(audio_);
+    if (!quiet) return false;
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    synth_.reset();
+    return true;
 }
 
 void SdlBackend::closeAudio() {
-    if (audio_ == 0) return;
-    SDL_CloseAudioDevice(audio_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     synth_.reset();
+    if (haveSound_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    haveSound_ = false;
 }
 
 void SDLCALL SdlBackend::AudioCallback(void* self, Uint8* stream, int len) {
@@ -448,6 +475,10 @@ void SdlBackend::fillAudio(int16_t* out, std::size_t count) {
 }
 
 void SdlBackend::tone(int hz) {
+    if (audio_ == 0 && haveSound_ && hz > 0) {
+        QuietStandardError quiet;
+        openAudioDevice();
+    }
     if (audio_ == 0) return;
     SDL_LockAudioDevice(audio_);
     int64_t at = synth_->position();

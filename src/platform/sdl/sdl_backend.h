@@ -37,6 +37,8 @@ class SdlBackend : public Backend {
     void openAudio();
     void openAudioDevice();
     void closeAudio();
+    // Closes the audio device when nothing sounds; false while something does.
+    bool closeQuietAudio();
     static void SDLCALL AudioCallback(void* self, Uint8* stream, int len);
     void fillAudio(int16_t* out, std::size_t count);
 
@@ -67,6 +69,7 @@ class SdlBackend : public Backend {
     bool closeRequested_ = false;
     bool quitting_ = false;
 
+    bool haveSound_ = false; // an audio device opened at start
     SDL_AudioDeviceID audio_ = 0;
     std::unique_ptr<BeeperSynth> synth_;
     // The audio clock: the platform time at which the last callback began, smoothed, and the
