@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real desktop game in a private X server (Xvfb) with keys from xdotool:
-#  - the window "KORVAL" appears at 640 x 480 (scale 1 on an 800 x 600 screen);
+#  - the window "KORVAL" appears at the largest whole scale that fits the screen (2 on a
+#    1400 x 1100 screen), its pixels sharp: the snapshot doubled by nearest neighbour;
+#  - Alt+Enter does not reach the game; the window resized to 640 x 480 shows scale 1;
 #  - keys drive it from the title through the gauge into a round, and before each key the
 #    window shows, pixel for pixel, what korval-sim snapshots for the same keys;
 #  - Esc in the round ends it with exit code 1 and the sign-off on standard output;
@@ -17,7 +19,7 @@ table=$4
 # The keys as korval-sim tokens; xdotool names follow from them.
 keys=(Enter Enter 5 Up Down 9 Enter)
 
-for tool in Xvfb xdotool import compare; do
+for tool in Xvfb xdotool import compare convert; do
     if ! command -v "$tool" >/dev/null; then
         echo "skipped: $tool is not installed (Debian: xvfb xdotool imagemagick)"
         exit 77
@@ -42,7 +44,7 @@ fail() {
 
 # A private X server on a free display: Xvfb picks the number and reports it when ready.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
@@ -64,6 +66,7 @@ steps=$((${#snaps[@]} - 1))
 [ "$steps" -gt "${#keys[@]}" ] && steps=${#keys[@]}
 [ "$steps" -ge 1 ] || fail "korval-sim took no snapshot before a key"
 (cd "$work/sim" && "$sim" --keys "${keys[*]:0:$steps} Esc@600" >esc.txt 2>/dev/null) || true
+convert "${snaps[0]}" -sample 200% "$work/sim/first-x2.png"
 
 xkey() {
     case "$1" in
@@ -125,7 +128,12 @@ expect_sign_off() {
 # ---- Play: the window, the screens before each key, then Esc in the round ----
 start_game play
 geometry=$(xdotool getwindowgeometry "$window")
-grep -q "Geometry: 640x480" <<<"$geometry" || fail "window is not 640x480 at scale 1: $geometry"
+grep -q "Geometry: 1280x960" <<<"$geometry" || fail "window is not at scale 2: $geometry"
+expect_screen "$work/sim/first-x2.png" "$work/play/scale2.png"
+# Alt+Enter belongs to the window: were it Enter, the game would leave its first screen.
+xdotool key alt+Return
+sleep 0.5
+xdotool windowsize --sync "$window" 640 480
 for ((i = 0; i < steps; i++)); do
     expect_screen "${snaps[$i]}" "$work/play/screen$((i + 1)).png"
     xdotool key "$(xkey "${keys[$i]}")"
@@ -137,7 +145,7 @@ expect_sign_off play "Esc"
 
 # ---- The close button while the game waits for a key ----
 start_game close
-expect_screen "${snaps[0]}" "$work/close/screen1.png"
+expect_screen "$work/sim/first-x2.png" "$work/close/screen1.png"
 "$send_close" "$window"
 expect_sign_off close "the close button"
 

@@ -17,18 +17,22 @@ void FillBox(std::vector<uint32_t>& pixels, int size, int x1, int y1, int x2, in
 std::vector<uint32_t> DrawShellIcon(int size) {
     std::vector<uint32_t> pixels(static_cast<std::size_t>(size * size),
                                  0xFF000000u | Palette[DarkGray]);
-    // The board's proportions: shells 155 x 90 pixels, 175 apart, brought down to the icon.
-    const int shellWidth = size * 155 / 540;
+    // Shells in the board's proportions (155 x 90), two below and the marked one above, so
+    // they fill a square icon.
+    const int shellWidth = size * 27 / 64;
     const int shellHeight = shellWidth * 90 / 155;
-    const int pitch = shellWidth * 175 / 155;
-    const int left = (size - (2 * pitch + shellWidth)) / 2;
-    const int top = (size - shellHeight) / 2;
-    for (int slot = 0; slot < 3; ++slot) {
-        int x = left + slot * pitch;
-        FillBox(pixels, size, x, top, x + shellWidth - 1, top + shellHeight - 1, Green);
-    }
-    const int markSize = shellWidth / 3;
-    const int markX = left + pitch + (shellWidth - markSize) / 2;
+    const int gap = size / 16;
+    const int bottomLeft = (size - 2 * shellWidth - gap) / 2;
+    const int top = (size - 2 * shellHeight - gap) / 2;
+    const int bottomTop = top + shellHeight + gap;
+    const int topLeft = (size - shellWidth) / 2;
+    FillBox(pixels, size, bottomLeft, bottomTop, bottomLeft + shellWidth - 1,
+            bottomTop + shellHeight - 1, Green);
+    FillBox(pixels, size, bottomLeft + shellWidth + gap, bottomTop,
+            bottomLeft + 2 * shellWidth + gap - 1, bottomTop + shellHeight - 1, Green);
+    FillBox(pixels, size, topLeft, top, topLeft + shellWidth - 1, top + shellHeight - 1, Green);
+    const int markSize = shellHeight / 2;
+    const int markX = topLeft + (shellWidth - markSize) / 2;
     const int markY = top + (shellHeight - markSize) / 2;
     FillBox(pixels, size, markX, markY, markX + markSize - 1, markY + markSize - 1, White);
     return pixels;

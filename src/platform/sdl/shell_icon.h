@@ -1,4 +1,4 @@
-// The game's icon: the three green shells on the dark grey board, the middle one with the mark.
+// The game's icon: three green shells on the dark grey board, one showing the white mark.
 #pragma once
 
 #include <cstdint>
