@@ -1,5 +1,7 @@
 #include "animation/pair_motions.h"
 
+#include <algorithm>
+
 #include "animation/board.h"
 #include "flow/game_keys.h"
 #include "platform/clock.h"
@@ -50,10 +52,19 @@ void SplitPair(int riser, int sinker, int step) {
         EndFrame();
     }
 
+    // A step taller than a shell makes frame 0 paint past the far edge of each shell (below
+    // the riser, above the sinker). For the outer pair that strip lies beyond the usual clear
+    // strips and would stay on the board, so the clear strips reach over it too.
+    int riserTrailEnd = upper + ShellHeight + s;
+    int sinkerTrailEnd = lower - s;
+    if (s > ShellHeight) {
+        riserTrailEnd = std::max(riserTrailEnd, RowTop + s);
+        sinkerTrailEnd = std::min(sinkerTrailEnd, RowBottom - s);
+    }
     FillBar(ShellColour, a, upper, a + ShellWidth, upper + ShellHeight);
     FillBar(ShellColour, b, lower, b + ShellWidth, lower + ShellHeight);
-    FillBar(BoardColour, a, upper + ShellHeight, a + ShellWidth, upper + ShellHeight + s);
-    FillBar(BoardColour, b, lower - s, b + ShellWidth, lower);
+    FillBar(BoardColour, a, upper + ShellHeight, a + ShellWidth, riserTrailEnd);
+    FillBar(BoardColour, b, sinkerTrailEnd, b + ShellWidth, lower);
 }
 
 void CrossPair(int upperFrom, int lowerFrom, int step) {
