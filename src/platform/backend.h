@@ -9,7 +9,7 @@ struct TimeOfDay {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Opens the screen; false (with the reason on standard error) when there is none.

@@ -10,17 +10,17 @@
 #include "platform/backend.h"
 
 struct ScriptedKey {
-    std::vector<uint8_t> codes;  // one code, or 0 and a scan code
-    int64_t atMicros = -1;       // -1: when the game next blocks for a key with nothing pending
+    std::vector<uint8_t> codes; // one code, or 0 and a scan code
+    int64_t atMicros = -1;      // -1: when the game next blocks for a key with nothing pending
 };
 
 struct ToneEvent {
     int64_t atMicros;
-    int hz;  // 0: silence
+    int hz; // 0: silence
 };
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(TimeOfDay start = {12, 0, 0, 0});
 
     // Keys are taken in order; a timed key arrives once virtual time reaches it.
@@ -48,7 +48,7 @@ public:
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
 
-private:
+  private:
     void advanceTo(int64_t micros);
 
     TimeOfDay start_;

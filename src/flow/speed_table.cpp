@@ -1,0 +1,30 @@
+#include "flow/speed_table.h"
+
+#include "platform/numbers.h"
+#include "platform/program_exit.h"
+
+SpeedEntry SpeedTable[51];
+TextFile speedFile;
+
+namespace {
+int16_t ReadSpeedLine() {
+    std::string text;
+    if (const int error = ReadLineText(speedFile, 5, text); error != 0) RunError(error);
+    return SpeedLineValue(text);
+}
+} // namespace
+
+int16_t SpeedLineValue(const std::string& lineText) {
+    int32_t value = 0;
+    if (!StrToInt(lineText, value)) return 0;
+    // The low 16 bits, read as signed.
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu));
+}
+
+void LoadSpeedTable() {
+    if (const int error = OpenTextFile(speedFile, "vysl.txt"); error != 0) RunError(error);
+    for (int i = 1; i <= 50; ++i) {
+        SpeedTable[i].first = ReadSpeedLine();
+        SpeedTable[i].second = ReadSpeedLine();
+    }
+}

@@ -1,0 +1,25 @@
+#include "platform/backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+Backend* current = nullptr;
+}
+
+void ResetKeyboard();
+void ResetPace();
+
+void SetBackend(Backend* backend) {
+    current = backend;
+    ResetKeyboard();
+    ResetPace();
+}
+
+Backend& CurrentBackend() {
+    if (current == nullptr) {
+        std::fputs("korval: no platform backend set\n", stderr);
+        std::abort();
+    }
+    return *current;
+}

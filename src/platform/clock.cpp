@@ -1,0 +1,63 @@
+#include "platform/clock.h"
+
+#include "platform/backend.h"
+#include "platform/present.h"
+#include "platform/trace.h"
+
+namespace {
+constexpr int64_t MotionFrameMicros = 16667;
+constexpr int64_t FlipStepMicros = 4000;
+constexpr int64_t IdlePollMicros = 50;
+constexpr int64_t SweepToneMicros = 1000;
+// Behind the pace by more than this, the game was held up (a wait, a key read, a stalled
+// machine): start again from now instead of rushing through the missed frames.
+constexpr int64_t StallMicros = 50000;
+
+int64_t paceDeadline = 0;
+
+void SleepUntil(int64_t deadline) {
+    PresentFrame(false);
+    CurrentBackend().sleepUntil(deadline);
+}
+
+void Pace(int64_t periodMicros) {
+    const int64_t now = CurrentBackend().nowMicros();
+    paceDeadline += periodMicros;
+    if (paceDeadline < now - StallMicros || paceDeadline > now + StallMicros)
+        paceDeadline = now + periodMicros;
+    SleepUntil(paceDeadline);
+}
+} // namespace
+
+void ResetPace() {
+    paceDeadline = 0;
+}
+
+void Delay(int ms) {
+    if (Tracing()) TraceLine("Delay " + std::to_string(ms));
+    SleepUntil(CurrentBackend().nowMicros() + int64_t{ms} * 1000);
+}
+
+void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& sec100) {
+    const TimeOfDay t = CurrentBackend().timeOfDay();
+    hour = static_cast<uint16_t>(t.hour);
+    minute = static_cast<uint16_t>(t.minute);
+    second = static_cast<uint16_t>(t.second);
+    sec100 = static_cast<uint16_t>(t.sec100);
+    if (Tracing())
+        TraceLine("GetTime " + std::to_string(hour) + " " + std::to_string(minute) + " " +
+                  std::to_string(second) + " " + std::to_string(sec100));
+}
+
+void PaceMotionFrame() {
+    Pace(MotionFrameMicros);
+}
+void PaceFlipStep() {
+    Pace(FlipStepMicros);
+}
+void PaceIdlePoll() {
+    Pace(IdlePollMicros);
+}
+void PaceSweepTone() {
+    Pace(SweepToneMicros);
+}

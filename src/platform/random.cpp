@@ -1,0 +1,19 @@
+#include "platform/random.h"
+
+#include "platform/backend.h"
+#include "platform/trace.h"
+
+uint32_t RandSeed = 0;
+
+void Randomize() {
+    const TimeOfDay t = CurrentBackend().timeOfDay();
+    RandSeed = ((static_cast<uint32_t>(t.second) * 256u + static_cast<uint32_t>(t.sec100)) << 16) +
+               static_cast<uint32_t>(t.hour) * 256u + static_cast<uint32_t>(t.minute);
+}
+
+int Random(int n) {
+    RandSeed = RandSeed * 134775813u + 1u;
+    const int result = n > 0 ? static_cast<int>((RandSeed >> 16) % static_cast<uint32_t>(n)) : 0;
+    if (Tracing()) TraceLine("Random " + std::to_string(n) + " " + std::to_string(result));
+    return result;
+}

@@ -1,0 +1,77 @@
+#include "platform/text_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace {
+constexpr int CtrlZ = 26;
+
+// DOS error numbers, as the run-time error report gives them.
+int DosError(int error) {
+    switch (error) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return 5;
+    default:
+        return 100;
+    }
+}
+
+// The next byte of the data, or EOF at the end of the file or at a Ctrl-Z, which stays unread.
+int Peek(std::FILE* f) {
+    const int c = std::fgetc(f);
+    if (c == EOF) return EOF;
+    std::ungetc(c, f);
+    return c == CtrlZ ? EOF : c;
+}
+} // namespace
+
+int OpenTextFile(TextFile& file, const std::string& name) {
+    struct stat info {};
+    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 5;
+    errno = 0;
+    file.handle = std::fopen(name.c_str(), "rb");
+    return file.handle != nullptr ? 0 : DosError(errno);
+}
+
+int ReadLineText(TextFile& file, std::size_t maxChars, std::string& text) {
+    text.clear();
+    std::FILE* f = file.handle;
+    if (f == nullptr) return 103; // file not open
+    errno = 0;
+    // The text: up to maxChars characters before the line end.
+    while (text.size() < maxChars) {
+        const int c = Peek(f);
+        if (c == EOF || c == '\r') break;
+        text += static_cast<char>(std::fgetc(f));
+    }
+    // The rest of the line with its end: a CR and one LF right after it.
+    for (;;) {
+        const int c = Peek(f);
+        if (c == EOF) break;
+        std::fgetc(f);
+        if (c == '\r') {
+            if (Peek(f) == '\n') std::fgetc(f);
+            break;
+        }
+    }
+    return std::ferror(f) ? DosError(errno) : 0;
+}
+
+int CloseTextFile(TextFile& file) {
+    if (file.handle == nullptr) return 103;
+    const int result = std::fclose(file.handle);
+    file.handle = nullptr;
+    return result == 0 ? 0 : DosError(errno);
+}

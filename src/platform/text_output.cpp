@@ -1,0 +1,204 @@
+#include "platform/text_output.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/graphics.h"
+#include "platform/graphics_state.h"
+#include "platform/program_exit.h"
+#include "platform/trace.h"
+
+namespace {
+struct FontFile {
+    const char* name;
+    double heightPerSize;
+};
+
+// Heights: the small font is 13 pixels at size 6 (so the instructions fit their panel);
+// sans-serif and gothic about 48 at size 7.
+FontFile StockFontFile(int font) {
+    switch (font) {
+    case SansSerifFont:
+        return {"futuram", 48.0 / 7.0};
+    case GothicFont:
+        return {"gothiceng", 48.0 / 7.0};
+    default:
+        return {"futural", 13.0 / 6.0};
+    }
+}
+
+std::unique_ptr<StrokeFont> fonts[5];
+int currentFont = SmallFont;
+int currentSize = 8;
+int horizontalJustify = LeftText;
+int verticalJustify = TopText;
+
+const StrokeFont& Font(int font) {
+    const int slot = (font >= SmallFont && font <= GothicFont) ? font : SmallFont;
+    if (!fonts[slot]) {
+        const FontFile file = StockFontFile(slot);
+        const std::string path = std::string(KORVAL_FONT_DIR) + "/" + file.name + ".jhf";
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in || text.str().empty()) {
+            std::fprintf(stderr,
+                         "korval: cannot read the font file %s (package hershey-fonts-data)\n",
+                         path.c_str());
+            Halt(1);
+        }
+        fonts[slot] =
+            std::make_unique<StrokeFont>(ParseHersheyFont(text.str(), file.heightPerSize));
+    }
+    return *fonts[slot];
+}
+
+double CellHeight() {
+    return currentSize * Font(currentFont).heightPerSize;
+}
+
+// Font units to pixels: the capitals fill three quarters of the cell.
+double Scale() {
+    const StrokeFont& font = Font(currentFont);
+    return CellHeight() * 0.75 / (font.baseline - font.capTop);
+}
+
+int CharWidth(const StrokeGlyph& glyph, double scale) {
+    return static_cast<int>(std::lround((glyph.right - glyph.left) * scale));
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 32 || c > 126) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+} // namespace
+
+void ResetTextSettings() {
+    currentFont = SmallFont;
+    currentSize = 8;
+    horizontalJustify = LeftText;
+    verticalJustify = TopText;
+}
+
+StrokeFont ParseHersheyFont(const std::string& jhfText, double heightPerSize) {
+    StrokeFont font;
+    font.heightPerSize = heightPerSize;
+    std::istringstream in(jhfText);
+    std::string line;
+    int code = 32;
+    while (code < 256 && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 10) continue;
+        const int count = std::atoi(line.substr(5, 3).c_str());
+        // A long glyph may continue on the next lines.
+        std::string more;
+        while (static_cast<int>(line.size()) < 8 + 2 * count && std::getline(in, more)) {
+            if (!more.empty() && more.back() == '\r') more.pop_back();
+            line += more;
+        }
+        StrokeGlyph& glyph = font.glyphs[code++];
+        glyph.left = line[8] - 'R';
+        glyph.right = line[9] - 'R';
+        glyph.strokes.emplace_back();
+        for (int i = 1; i < count && 9 + 2 * i < static_cast<int>(line.size()); ++i) {
+            const char cx = line[static_cast<std::size_t>(8 + 2 * i)];
+            const char cy = line[static_cast<std::size_t>(9 + 2 * i)];
+            if (cx == ' ' && cy == 'R') {
+                glyph.strokes.emplace_back();
+                continue;
+            }
+            glyph.strokes.back().emplace_back(cx - 'R', cy - 'R');
+        }
+    }
+    return font;
+}
+
+void InstallFont(int font, const StrokeFont& strokeFont) {
+    if (font >= SmallFont && font <= GothicFont)
+        fonts[font] = std::make_unique<StrokeFont>(strokeFont);
+}
+
+void SetTextStyle(int font, int /*direction*/, int charSize) {
+    RequireGraphics();
+    currentFont = font;
+    currentSize = charSize;
+}
+
+void SetTextJustify(int horiz, int vert) {
+    RequireGraphics();
+    horizontalJustify = horiz;
+    verticalJustify = vert;
+}
+
+int TextWidth(const std::string& text) {
+    RequireGraphics();
+    const StrokeFont& font = Font(currentFont);
+    const double scale = Scale();
+    int width = 0;
+    for (const unsigned char c : text) width += CharWidth(font.glyphs[c], scale);
+    return width;
+}
+
+int TextHeight(const std::string& /*text*/) {
+    RequireGraphics();
+    return static_cast<int>(std::lround(CellHeight()));
+}
+
+void OutTextXY(int x, int y, const std::string& text) {
+    RequireGraphics();
+    const int colour = GetColor();
+    if (Tracing())
+        TraceLine("OutTextXY " + std::to_string(x) + " " + std::to_string(y) + " " +
+                  std::to_string(currentFont) + " " + std::to_string(currentSize) + " " +
+                  std::to_string(horizontalJustify) + " " + std::to_string(verticalJustify) + " " +
+                  std::to_string(colour) + " " + Quoted(text));
+    const StrokeFont& font = Font(currentFont);
+    const double scale = Scale();
+    const int width = TextWidth(text);
+    const int height = TextHeight(text);
+    int penX = x;
+    if (horizontalJustify == CenterText) penX -= width / 2;
+    if (horizontalJustify == RightText) penX -= width;
+    // The cell runs from the baseline up by its height; centring puts its middle on y.
+    int baseline = y;
+    if (verticalJustify == CenterText) baseline = y + height / 2;
+    if (verticalJustify == TopText) baseline = y + height;
+    for (const unsigned char c : text) {
+        const StrokeGlyph& glyph = font.glyphs[c];
+        for (const auto& stroke : glyph.strokes) {
+            for (std::size_t i = 0; i < stroke.size(); ++i) {
+                const int px =
+                    penX + static_cast<int>(std::lround((stroke[i].first - glyph.left) * scale));
+                const int py =
+                    baseline +
+                    static_cast<int>(std::lround((stroke[i].second - font.baseline) * scale));
+                if (i == 0) {
+                    if (stroke.size() == 1) PlotPixel(px, py, colour);
+                } else {
+                    const int qx =
+                        penX +
+                        static_cast<int>(std::lround((stroke[i - 1].first - glyph.left) * scale));
+                    const int qy = baseline + static_cast<int>(std::lround(
+                                                  (stroke[i - 1].second - font.baseline) * scale));
+                    PlotLine(qx, qy, px, py, colour);
+                }
+            }
+        }
+        penX += CharWidth(glyph, scale);
+    }
+}

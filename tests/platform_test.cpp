@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/numbers.h"
+#include "platform/program_exit.h"
+#include "platform/random.h"
+#include "platform/text_output.h"
+#include "platform_test_support.h"
+
+namespace {
+int ExitCodeOf(void (*action)()) {
+    try {
+        action();
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+    return -1;
+}
+
+TEST(Numbers, RoundingAndTruncation) {
+    EXPECT_EQ(Round(2.5), 3);
+    EXPECT_EQ(Round(-2.5), -3);
+    EXPECT_EQ(Round(2.49), 2);
+    EXPECT_EQ(Trunc(-2.7), -2);
+    EXPECT_EQ(Trunc(2.7), 2);
+    EXPECT_EQ(ExitCodeOf([] { Round(3e9); }), 207);
+    EXPECT_EQ(ExitCodeOf([] { Trunc(-3e9); }), 207);
+    EXPECT_EQ(ExitCodeOf([] { Divide(1, 0); }), 200);
+    EXPECT_EQ(IntToStr(-12), "-12");
+}
+
+TEST(Random, KnownDraws) {
+    RandSeed = 0;
+    EXPECT_EQ(Random(11), 0);
+    EXPECT_EQ(Random(11), 10);
+    EXPECT_EQ(RandSeed, 134775814u);
+}
+
+TEST(Random, SeedFromTimeOfDay) {
+    HeadlessScreen screen({13, 45, 30, 7});
+    Randomize();
+    EXPECT_EQ(RandSeed, ((30u * 256u + 7u) << 16) + 13u * 256u + 45u);
+}
+
+TEST(Graphics, DrawingBeforeInitGraphStops) {
+    HeadlessScreen screen;
+    CloseGraph();
+    testing::internal::CaptureStdout();
+    const int code = ExitCodeOf([] { Bar(0, 0, 1, 1); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "BGI Error: Graphics not initialized (use InitGraph)\n");
+    EXPECT_EQ(code, 1);
+}
+
+TEST(Graphics, BarCoversBothCornersInAnyOrderAndClips) {
+    HeadlessScreen screen;
+    SetFillStyle(1, Red);
+    Bar(20, 30, 10, 25);
+    for (int y = 24; y <= 31; ++y)
+        for (int x = 9; x <= 21; ++x)
+            EXPECT_EQ(GetPixel(x, y), (x >= 10 && x <= 20 && y >= 25 && y <= 30) ? Red : Black)
+                << x << "," << y;
+    SetFillStyle(1, Blue);
+    Bar(-50, 470, 700, 900); // clipped, nothing outside the buffer
+    EXPECT_EQ(GetPixel(0, 479), Blue);
+    EXPECT_EQ(GetPixel(639, 470), Blue);
+    EXPECT_EQ(GetPixel(639, 469), Black);
+}
+
+TEST(Graphics, LinesRectanglesCircles) {
+    HeadlessScreen screen;
+    SetColor(Yellow);
+    Line(10, 10, 14, 12);
+    EXPECT_EQ(GetPixel(10, 10), Yellow);
+    EXPECT_EQ(GetPixel(14, 12), Yellow);
+    MoveTo(100, 100);
+    LineTo(100, 105);
+    LineTo(103, 105);
+    EXPECT_EQ(GetPixel(100, 103), Yellow);
+    EXPECT_EQ(GetPixel(103, 105), Yellow);
+    SetColor(White);
+    Rectangle(200, 200, 210, 205);
+    EXPECT_EQ(GetPixel(200, 200), White);
+    EXPECT_EQ(GetPixel(210, 205), White);
+    EXPECT_EQ(GetPixel(205, 203), Black);
+    Circle(300, 300, 5);
+    EXPECT_EQ(GetPixel(305, 300), White);
+    EXPECT_EQ(GetPixel(300, 295), White);
+    EXPECT_EQ(GetPixel(300, 300), Black);
+    PutPixel(-1, -1, White); // off screen: ignored
+    PutPixel(639, 479, LightCyan);
+    EXPECT_EQ(GetPixel(639, 479), LightCyan);
+}
+
+TEST(Graphics, FillPolyFillsAndOutlines) {
+    HeadlessScreen screen;
+    SetColor(White);
+    SetFillStyle(1, Red);
+    const PointType head[] = {{138, 305}, {118, 325}, {158, 325}};
+    FillPoly(3, head);
+    EXPECT_EQ(GetPixel(138, 315), Red);
+    EXPECT_EQ(GetPixel(138, 305), White);
+    EXPECT_EQ(GetPixel(118, 325), White);
+    EXPECT_EQ(GetPixel(140, 325), White);
+    EXPECT_EQ(GetPixel(120, 310), Black);
+}
+
+TEST(Fonts, MetricsLeaveRoomForTheScreens) {
+    HeadlessScreen screen;
+    SetTextStyle(SmallFont, 0, 6);
+    EXPECT_EQ(TextHeight("A"), 13);
+    // The widest instruction line fits the red panel from x 25 to 615.
+    EXPECT_LE(TextWidth("shells (small boxes). On the inside of one shell you will see"), 585);
+    SetTextStyle(SmallFont, 0, 8);
+    EXPECT_EQ(TextHeight("A"), 17);
+    SetTextStyle(SmallFont, 0, 10);
+    EXPECT_EQ(TextHeight("A"), 22);
+    SetTextStyle(GothicFont, 0, 7);
+    EXPECT_GE(TextHeight("KORVAL"), 45);
+    EXPECT_LE(TextHeight("KORVAL"), 50);
+    EXPECT_LT(TextWidth("KORVAL"), 430);
+    SetTextStyle(SansSerifFont, 0, 7);
+    EXPECT_LT(TextWidth("Speed"), 300);
+    EXPECT_EQ(TextWidth("AB"), TextWidth("A") + TextWidth("B"));
+}
+
+TEST(Fonts, JustificationPlacesTheCell) {
+    HeadlessScreen screen;
+    SetColor(White);
+    SetTextStyle(SmallFont, 0, 8);
+    const int w = TextWidth("H");
+    const int h = TextHeight("H");
+    auto inkBox = [](int& left, int& top, int& right, int& bottom) {
+        left = top = 10000;
+        right = bottom = -1;
+        for (int y = 0; y < ScreenHeight; ++y)
+            for (int x = 0; x < ScreenWidth; ++x)
+                if (GetPixel(x, y) != 0) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+    };
+    int left, top, right, bottom;
+    SetTextJustify(0, 1);
+    OutTextXY(100, 200, "H");
+    inkBox(left, top, right, bottom);
+    EXPECT_EQ(bottom, 200 + h / 2) << "left-centred: the baseline is y + h/2";
+    EXPECT_NEAR(top, 200 - h / 4, 1) << "the capitals reach up to y - h/4";
+    EXPECT_GE(left, 100);
+    EXPECT_LE(right, 100 + w);
+    ClearDevice();
+    SetTextJustify(2, 2);
+    OutTextXY(300, 100, "H");
+    inkBox(left, top, right, bottom);
+    EXPECT_LE(right, 300);
+    EXPECT_GE(left, 300 - w);
+    EXPECT_EQ(bottom, 100 + h);
+}
+
+TEST(Keyboard, ExtendedKeysArriveAsZeroThenScanCode) {
+    HeadlessScreen screen;
+    std::string error;
+    ASSERT_TRUE(screen.backend.addScript("a Up Enter", error));
+    EXPECT_FALSE(KeyPressed()) << "untimed keys wait for a blocking read";
+    EXPECT_EQ(ReadKey(), 'a');
+    EXPECT_EQ(ReadKey(), 0);
+    EXPECT_TRUE(KeyPressed()) << "the scan code counts as pending";
+    EXPECT_EQ(ReadKey(), 72);
+    EXPECT_EQ(ReadKey(), 13);
+}
+
+TEST(Keyboard, TimedKeysArriveWithVirtualTime) {
+    HeadlessScreen screen;
+    std::string error;
+    ASSERT_TRUE(screen.backend.addScript("N@0.5", error));
+    EXPECT_FALSE(KeyPressed());
+    Delay(499);
+    EXPECT_FALSE(KeyPressed());
+    Delay(1);
+    EXPECT_TRUE(KeyPressed());
+    EXPECT_EQ(ReadKey(), 'N');
+    EXPECT_FALSE(screen.backend.addScript("Bogus", error));
+}
+
+TEST(Clock, PaceRunsOnAbsoluteDeadlines) {
+    HeadlessScreen screen;
+    const int64_t start = screen.backend.nowMicros();
+    for (int i = 0; i < 60; ++i) PaceMotionFrame();
+    EXPECT_NEAR(static_cast<double>(screen.backend.nowMicros() - start), 1000000, 100);
+    for (int i = 0; i < 10000; ++i) PaceIdlePoll();
+    EXPECT_NEAR(static_cast<double>(screen.backend.nowMicros() - start), 1500000, 100);
+    uint16_t h, m, s, c;
+    GetTime(h, m, s, c);
+    EXPECT_EQ(h, 12);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(c, 50);
+}
+
+TEST(Clock, TimeOfDayWrapsAtMidnight) {
+    HeadlessScreen screen({23, 59, 59, 90});
+    Delay(200);
+    uint16_t h, m, s, c;
+    GetTime(h, m, s, c);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(c, 10);
+}
+} // namespace
