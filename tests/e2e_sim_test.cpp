@@ -140,7 +140,7 @@ TEST(EndToEnd, NDuringTheShuffleBringsTheGaugeAndKeepsTheScore) {
     ASSERT_GE(shuffle.size(), 3u);
     const long nAt = (shuffle.front().ms + shuffle.back().ms) / 2;
 
-    const SimRun run = RunSim(round1 + "N@" + std::to_string(nAt / 1000.0) + " Up Enter", Seed);
+    const SimRun run = RunSim(round1 + "N@" + std::to_string(static_cast<double>(nAt) / 1000.0) + " Up Enter", Seed);
     EXPECT_EQ(run.exitCode, 3); // the script ends at round 3's choice
     // Nothing more of round 2 after the N: the gauge follows at once.
     size_t readN = 0;
@@ -168,8 +168,8 @@ TEST(EndToEnd, PauseDuringTheShuffleCountsTowardItsTime) {
     const std::vector<size_t> starts = RoundStarts(probe.calls);
     ASSERT_EQ(starts.size(), 1u);
     const long shuffleStart = ShuffleReadings(probe.calls, starts[0]).front().ms;
-    const double pauseAt = (shuffleStart + 3000) / 1000.0;
-    const double resumeAt = (shuffleStart + 40000) / 1000.0;
+    const double pauseAt = static_cast<double>(shuffleStart + 3000) / 1000.0;
+    const double resumeAt = static_cast<double>(shuffleStart + 40000) / 1000.0;
 
     const SimRun run = RunSim(std::string(ToFirstChoice) + "P@" + std::to_string(pauseAt) + " x@" +
                                   std::to_string(resumeAt),
@@ -209,7 +209,7 @@ TEST(EndToEnd, ShuffleAcrossMidnightEndsAfterThatStep) {
     const long shuffleStart = ShuffleReadings(probe.calls, starts[0]).front().ms;
     // Start the game so that midnight comes five seconds into the shuffle.
     const long startMs = 24L * 3600 * 1000 - (shuffleStart + 5000);
-    char clock[16];
+    char clock[64];
     std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld.%02ld", startMs / 3600000,
                   startMs / 60000 % 60, startMs / 1000 % 60, startMs / 10 % 100);
 

@@ -83,8 +83,9 @@ inline void FillSpeedTable() {
 
 // QuitGame closes the table file, so a test that quits needs it open.
 inline void OpenSpeedFile() {
-    if (speedFile.handle == nullptr)
+    if (speedFile.handle == nullptr) {
         ASSERT_EQ(OpenTextFile(speedFile, KORVAL_SOURCE_DIR "/data/vysl.txt"), 0);
+    }
 }
 
 // One traced call: "<ms> <Name> <args>".

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test_support.h"
+#include "platform/keyboard.h"
 #include "screens/opening_screens.h"
 #include "screens/speed_gauge.h"
 
