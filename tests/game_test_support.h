@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -204,6 +205,7 @@ inline void ExpectMatchesGolden(const std::string& name, const Frame& frame) {
     const std::string path = std::string(KORVAL_SOURCE_DIR) + "/tests/golden/" + name + ".png";
     const char* update = std::getenv("KORVAL_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(WriteScreenPng(path, frame.data(), ScreenWidth, ScreenHeight)) << path;
         return;
     }

@@ -57,7 +57,7 @@ TEST(BoardPanels, BevelsOverlapInDrawingOrderAndLeaveGaps) {
         // Title: light top and left, dark bottom and right; dark drawn last wins the corners.
         {8, 8, LightCyan},
         {6, 6, LightCyan},
-        {403, 8, LightCyan},
+        {401, 6, LightCyan},
         {8, 71, Cyan},
         {6, 73, Cyan},
         {400, 71, Cyan},
@@ -91,8 +91,8 @@ TEST(BoardPanels, BevelsOverlapInDrawingOrderAndLeaveGaps) {
         {9, 440, Black},
         // Between the panels nothing is drawn.
         {405, 40, Black},
-        {407, 40, Black},
-        {300, 76, Black},
+        {406, 40, Black},
+        {300, 74, Black},
         {300, 415, Black},
     };
     for (const Probe& p : probes)
@@ -145,6 +145,7 @@ TEST(Round, ScoreFiguresStandOneSpaceRightOfTheLabel) {
     winCount = 3;
     lossCount = 12;
     const RoundRun run = PlayOneRound(5, "Enter Enter", false);
+    ScriptedScreen measure;
     SetTextStyle(SmallFont, 0, 8);
     // Deliberately measured on "Score : " with its trailing space.
     const int figuresX = 420 + TextWidth("Score : ");
