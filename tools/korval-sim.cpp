@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "flow/run_game.h"
@@ -77,6 +78,11 @@ int main(int argc, char** argv) {
         } else {
             return Fail("unknown option " + option);
         }
+    }
+
+    if (!snapDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(snapDir, ignored);
     }
 
     HeadlessBackend backend(start);

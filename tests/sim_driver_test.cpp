@@ -1,0 +1,98 @@
+// The headless driver as a user runs it: a subprocess in a folder of its own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace fs = std::filesystem;
+
+struct SimRun {
+    int status;
+    std::string out;
+};
+
+class SimDriver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("korval-sim-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    SimRun Sim(const std::string& args) {
+        const std::string command =
+            "cd '" + dir.string() + "' && '" KORVAL_SIM "' " + args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string out;
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        const int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    }
+
+    std::string Read(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SimDriver, MissingSpeedTableReportsError2WithoutOpeningTheScreen) {
+    fs::remove(dir / "vysl.txt");
+    const SimRun run = Sim("--trace t.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.starts_with("Runtime error 002 at ")) << run.out;
+    EXPECT_TRUE(run.out.ends_with(".\r\n")) << run.out;
+    EXPECT_EQ(run.out.size(), std::string("Runtime error 002 at 0000:0000.\r\n").size());
+    EXPECT_EQ(Read("t.txt"), "") << "nothing was drawn";
+}
+
+TEST_F(SimDriver, ScriptUsedUpAndTimeLimit) {
+    SimRun run = Sim("--keys ''");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.out.find("script is used up"), std::string::npos) << run.out;
+    run = Sim("--keys 'Enter' --max-seconds 2");
+    EXPECT_TRUE(run.status == 4 || run.status == 3) << run.out;
+    run = Sim("--bogus 1");
+    EXPECT_EQ(run.status, 64);
+    run = Sim("--keys 'Enter Wrong'");
+    EXPECT_EQ(run.status, 64);
+}
+
+TEST_F(SimDriver, EscQuitsWithSignOffAndTrace) {
+    // Esc waits in the script until the game reaches an animation and polls it.
+    const SimRun run = Sim("--keys 'Enter Enter Esc@10' --trace t.txt --snap snaps");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Thank you for playing KORVAL.\n"), std::string::npos) << run.out;
+    const std::string trace = Read("t.txt");
+    EXPECT_NE(trace.find(" CloseGraph\n"), std::string::npos);
+    EXPECT_NE(trace.find(" Delay 1500\n"), std::string::npos);
+    // Every line: virtual ms, a name, integer arguments or one quoted text.
+    std::istringstream lines(trace);
+    std::string line;
+    long previous = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        long ms = -1;
+        std::string name;
+        ASSERT_TRUE(words >> ms >> name) << line;
+        EXPECT_GE(ms, previous) << line;
+        previous = ms;
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << line;
+    }
+    EXPECT_TRUE(fs::exists(dir / "snaps/0001.png"));
+}
+} // namespace
