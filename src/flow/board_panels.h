@@ -4,7 +4,7 @@
 // A panel's bevel: three light lines along the top and left, then three dark lines along the
 // bottom and right. The panels differ in where their dark lines stop, so each gives its ends.
 struct PanelBevel {
-    int left;     // x of the innermost light column, one left of the fill
+    int left;     // one column left of the fill; the light lines stand at left - 2 to left - 4
     int top;      // top row of the fill
     int right;    // right column of the fill
     int bottom;   // bottom row of the fill
