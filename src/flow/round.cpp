@@ -1,5 +1,6 @@
 #include "flow/round.h"
 
+#include "animation/board.h"
 #include "animation/flip.h"
 #include "animation/shuffle.h"
 #include "flow/board_panels.h"
@@ -51,7 +52,7 @@ void IdleWait() {
 void DropInShells() {
     for (int j = -10; j <= 400; ++j) {
         for (int k = 1; k <= 3; ++k) {
-            int left = 175 * k - 115;
+            int left = SlotLeft(k);
             int t = j - 100 * (k - 1);
             if (t >= -10 && t <= 200) {
                 SetFillStyle(1, Green);
