@@ -30,7 +30,9 @@ FontFile StockFontFile(int font) {
     }
 }
 
-std::unique_ptr<StrokeFont> fonts[5];
+// The stock fonts, loaded once; fonts installed by tests replace them until InitGraph.
+std::unique_ptr<StrokeFont> stockFonts[5];
+std::unique_ptr<StrokeFont> installedFonts[5];
 int currentFont = SmallFont;
 int currentSize = 8;
 int horizontalJustify = LeftText;
@@ -38,7 +40,8 @@ int verticalJustify = TopText;
 
 const StrokeFont& Font(int font) {
     const int slot = (font >= SmallFont && font <= GothicFont) ? font : SmallFont;
-    if (!fonts[slot]) {
+    if (installedFonts[slot]) return *installedFonts[slot];
+    if (!stockFonts[slot]) {
         const FontFile file = StockFontFile(slot);
         const std::string path = std::string(KORVAL_FONT_DIR) + "/" + file.name + ".jhf";
         std::ifstream in(path, std::ios::binary);
@@ -50,10 +53,10 @@ const StrokeFont& Font(int font) {
                          path.c_str());
             Halt(1);
         }
-        fonts[slot] =
+        stockFonts[slot] =
             std::make_unique<StrokeFont>(ParseHersheyFont(text.str(), file.heightPerSize));
     }
-    return *fonts[slot];
+    return *stockFonts[slot];
 }
 
 double CellHeight() {
@@ -89,6 +92,7 @@ std::string Quoted(const std::string& text) {
 } // namespace
 
 void ResetTextSettings() {
+    for (auto& font : installedFonts) font.reset();
     currentFont = SmallFont;
     currentSize = 8;
     horizontalJustify = LeftText;
@@ -130,7 +134,7 @@ StrokeFont ParseHersheyFont(const std::string& jhfText, double heightPerSize) {
 
 void InstallFont(int font, const StrokeFont& strokeFont) {
     if (font >= SmallFont && font <= GothicFont)
-        fonts[font] = std::make_unique<StrokeFont>(strokeFont);
+        installedFonts[font] = std::make_unique<StrokeFont>(strokeFont);
 }
 
 void SetTextStyle(int font, int /*direction*/, int charSize) {

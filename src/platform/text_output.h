@@ -29,7 +29,8 @@ struct StrokeFont {
     double heightPerSize = 1.0;
 };
 
-// Replaces a font, so tests can draw with metrics they fix. The stock fonts load on first use.
+// Replaces a font until the next InitGraph, so tests can draw with metrics they fix.
+// The stock fonts load on first use.
 void InstallFont(int font, const StrokeFont& strokeFont);
 // Parses the Hershey .jhf format; glyphs follow one another from the space (32) on.
 StrokeFont ParseHersheyFont(const std::string& jhfText, double heightPerSize);

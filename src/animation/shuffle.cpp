@@ -1,0 +1,104 @@
+#include "animation/shuffle.h"
+
+#include "animation/pair_motions.h"
+#include "flow/speed_table.h"
+#include "platform/numbers.h"
+#include "platform/random.h"
+
+namespace {
+
+// Beyond these a split never ends (below) or draws off the board (above).
+constexpr int MinVerticalStep = 1;
+constexpr int MaxVerticalStep = 119;
+
+} // namespace
+
+int VerticalStep(int speedValue) {
+    const SpeedEntry& entry = SpeedTable[speedValue];
+    // A zero second stops the program with run-time error 200 here, at the first move that
+    // reads the entry.
+    const double quotient = Divide(entry.first, entry.second);
+    const int step = Round(quotient * speedValue) + 1;
+    // A table entry out of range is brought back within the limits instead of hanging the
+    // shuffle or painting outside the board.
+    if (step < MinVerticalStep) return MinVerticalStep;
+    if (step > MaxVerticalStep) return MaxVerticalStep;
+    return step;
+}
+
+void SwapMove(int slotA, int slotB, int speedValue, int& markedSlot) {
+    const int r = Random(2);
+    const int v = VerticalStep(speedValue);
+    if (r == 0) {
+        SplitPair(slotA, slotB, v);
+        CrossPair(slotA, slotB, speedValue);
+        JoinPair(slotB, slotA, v);
+    } else {
+        SplitPair(slotB, slotA, v);
+        CrossPair(slotB, slotA, speedValue);
+        JoinPair(slotA, slotB, v);
+    }
+    // Reached only when no key ended the round during the motions.
+    if (markedSlot == slotA) {
+        markedSlot = slotB;
+    } else if (markedSlot == slotB) {
+        markedSlot = slotA;
+    }
+}
+
+void FeintMove(int slotA, int slotB, int speedValue) {
+    const int r = Random(2);
+    const int v = VerticalStep(speedValue);
+    const int riser = r == 0 ? slotA : slotB;
+    const int sinker = r == 0 ? slotB : slotA;
+    SplitPair(riser, sinker, v);
+    JoinPair(riser, sinker, v);
+}
+
+void DoubleFeintMove(int slotA, int slotB, int speedValue) {
+    const int r = Random(2);
+    const int v = VerticalStep(speedValue);
+    const int riser = r == 0 ? slotA : slotB;
+    const int sinker = r == 0 ? slotB : slotA;
+    SplitPair(riser, sinker, v);
+    JoinPair(riser, sinker, v);
+    SplitPair(sinker, riser, v);
+    JoinPair(sinker, riser, v);
+}
+
+void SwapBackMove(int slotA, int slotB, int speedValue) {
+    const int r = Random(2);
+    const int v = VerticalStep(speedValue);
+    const int riser = r == 0 ? slotA : slotB;
+    const int sinker = r == 0 ? slotB : slotA;
+    // The crossing runs at the vertical step, slower than a real exchange's.
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        SplitPair(riser, sinker, v);
+        CrossPair(riser, sinker, v);
+        JoinPair(sinker, riser, v);
+    }
+}
+
+void ShuffleStep(int speedValue, int& markedSlot) {
+    const int moveKind = Random(11);
+    const int slotA = Random(3) + 1;
+    int slotB = Random(3) + 1;
+    while (slotB == slotA) slotB = Random(3) + 1;
+
+    switch (moveKind) {
+    case 0:
+        break;
+    case 8:
+        FeintMove(slotA, slotB, speedValue);
+        break;
+    case 9:
+        DoubleFeintMove(slotA, slotB, speedValue);
+        break;
+    case 10:
+        SwapBackMove(slotA, slotB, speedValue);
+        break;
+    default:
+        SwapMove(slotA, slotB, speedValue, markedSlot);
+        break;
+    }
+}

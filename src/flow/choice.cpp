@@ -1,0 +1,99 @@
+#include "flow/choice.h"
+
+#include "animation/flip.h"
+#include "flow/choice_arrow.h"
+#include "flow/round_menu.h"
+#include "flow/score.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+#include "platform/text_output.h"
+#include "text/text_writer.h"
+
+namespace {
+
+void DrawChoicePrompt() {
+    SetFillStyle(1, Blue);
+    Bar(11, 420, 629, 469);
+    SetColor(Yellow);
+    OutTextXY(20, 445, "Indicate the marked shell");
+    // Deliberate: "<" and ">" are drawn over the two dashes so they read as a double-headed
+    // arrow before "Enter".
+    int a = 620 - TextWidth("-- Enter");
+    OutTextXY(a, 445, "-- Enter");
+    OutTextXY(a, 445, "<");
+    OutTextXY(625 - TextWidth("- Enter"), 445, ">");
+}
+
+// Moves the arrow until Enter; returns the slot it points at.
+int ChooseShell() {
+    int arrowSlot = 1;
+    int previousSlot = 1;
+    DrawArrow(arrowSlot);
+    DrawChoicePrompt();
+    // Deliberate: a blocking read, so Esc, N and P have no meaning here.
+    int code;
+    do {
+        code = ReadKey();
+        if (code == 0) code = ReadKey();
+        if (code == ScanLeft || code == ScanRight) {
+            previousSlot = arrowSlot;
+            arrowSlot = ArrowSlotAfterKey(arrowSlot, code);
+        }
+        // Every key redraws the arrow, even one that does not move it.
+        EraseArrow(previousSlot);
+        DrawArrow(arrowSlot);
+    } while (code != KeyEnter);
+    return arrowSlot;
+}
+
+void FlashScorePanel() {
+    SetFillStyle(1, LightBlue);
+    Bar(412, 10, 629, 69);
+}
+
+void RewriteScore() {
+    SetFillStyle(1, Blue);
+    Bar(412, 10, 629, 69);
+    SetColor(Yellow);
+    WriteStatusText(420, 45, "Score : ");
+    WriteStatusText(420 + TextWidth("Score : "), 45, ScoreText());
+}
+
+void SweepWinTone() {
+    for (int hz = 1600; hz >= 1000; --hz) {
+        Sound(hz);
+        PaceSweepTone();
+    }
+    NoSound();
+}
+
+} // namespace
+
+RoundOutcome AskForShell(int markedSlot) {
+    int arrowSlot = ChooseShell();
+    bool won = arrowSlot == markedSlot;
+    FlipShell(arrowSlot, won, true);
+    EraseArrow(arrowSlot);
+    if (won) {
+        winCount = static_cast<int16_t>(winCount + 1);
+        FlashScorePanel();
+        SweepWinTone();
+        RewriteScore();
+        FlipShell(arrowSlot, true, false);
+    } else {
+        lossCount = static_cast<int16_t>(lossCount + 1);
+        FlashScorePanel();
+        Sound(50);
+        Delay(150);
+        NoSound();
+        RewriteScore();
+        // The chosen shell stays open, empty, while the marked one shows where the mark was.
+        FlipShell(markedSlot, true, true);
+        Delay(1000);
+        FlipShell(markedSlot, true, false);
+    }
+    Delay(1000);
+    return AfterRoundMenu();
+}

@@ -1,0 +1,54 @@
+#include "flow/game_keys.h"
+
+#include <string>
+
+#include "flow/quit_game.h"
+#include "flow/round_outcome.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "text/text_writer.h"
+
+namespace {
+
+int UpperCase(int code) {
+    return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
+}
+
+void ClearStatusLine() {
+    SetFillStyle(1, Blue);
+    Bar(20, 435, 620, 465);
+}
+
+// Leaves the fill solid blue and the colour yellow: callers set their fill again after a poll.
+void PauseGame() {
+    ClearStatusLine();
+    SetColor(Yellow);
+    WriteStatusText(20, 445, "Game paused - press any key ...");
+    WaitForKey();
+    // The key that ends the pause does nothing else; an arrow's scan code stays pending.
+    ReadKey();
+    ClearStatusLine();
+    WriteStatusText(20, 445, "Esc - Quit, N - New game, P - Pause");
+}
+
+} // namespace
+
+void PollGameKeys() {
+    // One character per call: an arrow's scan code is judged at the next poll, so the Down
+    // arrow (80) pauses like P. Deliberate, as on the original keyboard handler.
+    const int key = ReadKey();
+    if (key == KeyEsc) QuitGame();
+    switch (UpperCase(key)) {
+    case 'N':
+        throw RoundAbandoned{};
+    case 'P':
+        PauseGame();
+        break;
+    default:
+        break;
+    }
+}
+
+void PollIfKeyPending() {
+    if (KeyPressed()) PollGameKeys();
+}

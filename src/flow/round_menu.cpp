@@ -1,0 +1,84 @@
+#include "flow/round_menu.h"
+
+#include "flow/board_panels.h"
+#include "flow/quit_game.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "text/text_writer.h"
+
+namespace {
+
+const char* const MenuItems[3] = {"   To play with the same speed",
+                                  "   To play with the changed speed", "   Quit"};
+
+int RowOfTop(int top) {
+    return top == MenuTops[0] ? 0 : top == MenuTops[1] ? 1 : 2;
+}
+
+void WriteItem(int top) {
+    WriteStatusText(20, top + 11, MenuItems[RowOfTop(top)]);
+}
+
+int ReadKeyCode() {
+    int code = ReadKey();
+    if (code == 0) code = ReadKey();
+    return code;
+}
+
+} // namespace
+
+int MenuTopAfterKey(int top, int code) {
+    // Deliberate: the capitals "H" and "P" share the codes of Up and Down and move the highlight.
+    if (code == ScanUp) return top == MenuTops[0] ? MenuTops[2] : top - 29;
+    if (code == ScanDown) return top == MenuTops[2] ? MenuTops[0] : top + 29;
+    return top;
+}
+
+RoundOutcome AfterRoundMenu() {
+    // The board's bevel takes the panel colours while the board is a menu.
+    DrawLightBevel(BoardBevel, LightCyan);
+    DrawDarkBevel(BoardBevel, Cyan);
+    SetFillStyle(1, Blue);
+    Bar(20, 435, 620, 465);
+    Bar(11, 80, 629, 409);
+    SetColor(Yellow);
+    WriteStatusText(20, 445, "Choose ...");
+
+    SetFillStyle(1, White);
+    Bar(20, 209, 620, 239);
+    SetColor(Black);
+    textBackground = White;
+    WriteItem(MenuTops[0]);
+    textBackground = Blue;
+    SetColor(White);
+    // Deliberate: the line step is measured as the rows are written, but the rows stay at the
+    // fixed tops 209, 238 and 267 whatever step the font gives.
+    int lineStep = 0;
+    DrawTextChar(20, MenuTops[0] + 11, 0, ' ', lineStep, lineStep);
+    WriteItem(MenuTops[1]);
+    DrawTextChar(20, MenuTops[1] + 11, 0, ' ', lineStep, lineStep);
+    WriteItem(MenuTops[2]);
+
+    // Deliberate: a blocking read, so Esc, N and P have no meaning here.
+    int top = MenuTops[0];
+    int code;
+    do {
+        code = ReadKeyCode();
+        int previousTop = top;
+        top = MenuTopAfterKey(top, code);
+        if (top != previousTop) {
+            SetFillStyle(1, Blue);
+            Bar(20, previousTop, 620, previousTop + 30);
+            SetColor(White);
+            WriteItem(previousTop);
+            SetFillStyle(1, White);
+            Bar(20, top, 620, top + 30);
+            SetColor(Black);
+            WriteItem(top);
+        }
+    } while (code != KeyEnter);
+
+    if (top == MenuTops[0]) return SameSpeed;
+    if (top == MenuTops[1]) return ChangedSpeed;
+    QuitGame();
+}

@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "animation/board.h"
+#include "animation/flip.h"
+#include "flow/round_outcome.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/text_output.h"
+#include "platform/trace.h"
+
+namespace {
+
+using Screen = std::vector<uint8_t>;
+
+struct Rect {
+    int x1, y1, x2, y2;
+};
+
+struct TracedBar {
+    int x1, y1, x2, y2, fill;
+};
+
+Screen CurrentScreen() {
+    return Screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
+}
+
+void Paint(Screen& screen, const Rect& r, int colour) {
+    for (int y = r.y1; y <= r.y2; ++y)
+        for (int x = r.x1; x <= r.x2; ++x)
+            screen[static_cast<std::size_t>(y * ScreenWidth + x)] = static_cast<uint8_t>(colour);
+}
+
+Screen ThreeStandingShells() {
+    Screen screen(ScreenWidth * ScreenHeight, 0);
+    Paint(screen, {11, 80, 629, 409}, BoardColour);
+    for (int slot = 1; slot <= 3; ++slot)
+        Paint(screen, {SlotLeft(slot), RowTop, SlotLeft(slot) + 155, RowBottom}, ShellColour);
+    return screen;
+}
+
+std::string Differences(const Screen& expected, const Screen& actual) {
+    int count = 0;
+    std::ostringstream first;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const auto i = static_cast<std::size_t>(y * ScreenWidth + x);
+            if (expected[i] == actual[i]) continue;
+            if (count++ == 0)
+                first << " first at (" << x << ", " << y << "): expected " << int{expected[i]}
+                      << ", got " << int{actual[i]};
+        }
+    if (count == 0) return "";
+    return std::to_string(count) + " pixels differ," + first.str();
+}
+
+int CentreColumn(int slot) {
+    return 175 * slot - 38;
+}
+
+// Counts the key polls (one at the start of each step of a flip) and marks them in the trace;
+// can hand over a key at one poll and keep the picture as it was at another.
+class ProbeBackend : public HeadlessBackend {
+  public:
+    int polls = 0;
+    int keyAtPoll = 0;
+    std::vector<uint8_t> keyCodes;
+    int snapshotAtPoll = 0;
+    Screen snapshot;
+
+    void pollKeys(std::deque<uint8_t>& keys) override {
+        ++polls;
+        if (Tracing()) TraceLine("poll");
+        if (polls == snapshotAtPoll) snapshot = CurrentScreen();
+        if (polls == keyAtPoll) keys.insert(keys.end(), keyCodes.begin(), keyCodes.end());
+        HeadlessBackend::pollKeys(keys);
+    }
+};
+
+class TraceRecorder {
+  public:
+    TraceRecorder() : file_(open_memstream(&buffer_, &size_)) { SetTraceFile(file_); }
+    ~TraceRecorder() { Stop(); }
+
+    std::vector<std::string> Stop() {
+        if (file_ != nullptr) {
+            SetTraceFile(nullptr);
+            std::fclose(file_);
+            file_ = nullptr;
+            std::istringstream in(std::string(buffer_, size_));
+            std::free(buffer_);
+            buffer_ = nullptr;
+            std::string line;
+            while (std::getline(in, line)) lines_.push_back(line.substr(line.find(' ') + 1));
+        }
+        return lines_;
+    }
+
+  private:
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;
+    std::vector<std::string> lines_;
+};
+
+bool ParseBar(const std::string& line, TracedBar& bar) {
+    return std::sscanf(line.c_str(), "Bar %d %d %d %d %d", &bar.x1, &bar.y1, &bar.x2, &bar.y2,
+                       &bar.fill) == 5;
+}
+
+class Flip : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetBackend(&backend);
+        int driver = 3, mode = 2;
+        InitGraph(driver, mode, "");
+        SetTextStyle(SmallFont, 0, 8);
+        SetTextJustify(LeftText, 1);
+        DrawBoard();
+    }
+
+    void DrawBoard() {
+        SetFillStyle(1, BoardColour);
+        Bar(11, 80, 629, 409);
+        SetFillStyle(1, ShellColour);
+        for (int slot = 1; slot <= 3; ++slot) Bar(SlotLeft(slot), 200, SlotLeft(slot) + 155, 290);
+    }
+
+    // The picture once the given step's bars are drawn, the flip stopped there by the N key.
+    Screen StoppedAfterStep(int slot, bool showMark, bool opening, int step) {
+        DrawBoard();
+        backend.polls = 0;
+        if (step == 180) {
+            FlipShell(slot, showMark, opening);
+        } else {
+            backend.keyAtPoll = step + 1;
+            backend.keyCodes = {'n'};
+            EXPECT_THROW(FlipShell(slot, showMark, opening), RoundAbandoned);
+            backend.keyAtPoll = 0;
+        }
+        return CurrentScreen();
+    }
+
+    ProbeBackend backend;
+};
+
+struct Span {
+    int from, to, colour; // columns relative to the centre column, full height of the row
+};
+
+struct PictureCase {
+    const char* what;
+    bool showMark, opening;
+    int step;
+    std::vector<Span> spans;
+    std::optional<Span> mark; // rows 231..259
+};
+
+// The turning shell's stretch of the row (cx - 96 .. cx + 96) as the step leaves it; the rest of
+// the board as before.
+Screen Expected(int slot, const PictureCase& c) {
+    Screen screen = ThreeStandingShells();
+    const int cx = CentreColumn(slot);
+    Paint(screen, {cx - 96, RowTop, cx + 96, RowBottom}, BoardColour);
+    for (const Span& s : c.spans)
+        Paint(screen, {cx + s.from, RowTop, cx + s.to, RowBottom}, s.colour);
+    if (c.mark) Paint(screen, {cx + c.mark->from, 231, cx + c.mark->to, 259}, c.mark->colour);
+    return screen;
+}
+
+TEST_F(Flip, PicturesAtTheWorkedSteps) {
+    const PictureCase cases[] = {
+        {"step 45: side face left of the front face",
+         false,
+         true,
+         45,
+         {{-62, -47, 10}, {-46, 62, 2}},
+         {}},
+        {"step 45 of a closing flip", false, false, 45, {{-62, -47, 10}, {-46, 62, 2}}, {}},
+        {"step 45 of an opening marked flip: the mark is on the back",
+         true,
+         true,
+         45,
+         {{-62, -47, 10}, {-46, 62, 2}},
+         {}},
+        {"step 90: edge-on", false, true, 90, {{-10, 10, 10}}, {}},
+        {"step 90 of an opening marked flip", true, true, 90, {{-10, 10, 10}}, {}},
+        {"step 1 of a closing marked flip",
+         true,
+         false,
+         1,
+         {{-77, -77, 10}, {-76, 77, 2}},
+         Span{-14, 14, 15}},
+        {"step 89 of a closing marked flip: the mark's edges have crossed",
+         true,
+         false,
+         89,
+         {{-11, 9, 10}, {10, 11, 2}},
+         Span{9, 11, 15}},
+        {"step 90 of a closing marked flip: two white columns over the side face",
+         true,
+         false,
+         90,
+         {{-10, 10, 10}},
+         Span{9, 10, 15}},
+        {"step 91 of a closing marked flip: no mark, the back face covers the shared edge",
+         true,
+         false,
+         91,
+         {{-11, -9, 2}, {-8, 11, 10}},
+         {}},
+        {"end of an opening marked flip", true, true, 180, {{-77, 77, 2}}, Span{-15, 15, 15}},
+        {"end of an opening flip", false, true, 180, {{-77, 77, 2}}, {}},
+        {"end of a closing marked flip", true, false, 180, {{-77, 77, 2}}, {}},
+    };
+    for (const PictureCase& c : cases)
+        for (int slot = 1; slot <= 3; ++slot) {
+            SCOPED_TRACE(std::string(c.what) + ", slot " + std::to_string(slot));
+            EXPECT_EQ(Differences(Expected(slot, c),
+                                  StoppedAfterStep(slot, c.showMark, c.opening, c.step)),
+                      "");
+        }
+}
+
+TEST_F(Flip, StepNinetyOneAndAfterTheSideFaceIsOnTheRight) {
+    // Phase 2 draws the back face from the left of the side face; the columns are read from the
+    // picture rather than worked out again.
+    for (const int step : {91, 135, 170}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const Screen picture = StoppedAfterStep(2, false, true, step);
+        const int cx = CentreColumn(2);
+        std::vector<int> colours;
+        for (int x = cx - 96; x <= cx + 96; ++x) {
+            const int colour = picture[static_cast<std::size_t>(245 * ScreenWidth + x)];
+            if (colours.empty() || colours.back() != colour) colours.push_back(colour);
+            for (int y = RowTop; y <= RowBottom; ++y)
+                ASSERT_EQ(picture[static_cast<std::size_t>(y * ScreenWidth + x)], colour)
+                    << "column " << x << " is not one colour";
+        }
+        EXPECT_EQ(colours, (std::vector<int>{BoardColour, ShellColour, 10, BoardColour}));
+    }
+}
+
+TEST_F(Flip, MarkShowsOnlyOnTheMarkedFaceAndNothingLeavesTheShellsStretch) {
+    struct Case {
+        bool showMark, opening;
+        int firstWhiteStep, lastWhiteStep; // 0: none
+    };
+    const Case cases[] = {
+        {false, true, 0, 0}, {false, false, 0, 0}, {true, true, 91, 180}, {true, false, 1, 90}};
+    for (const Case& c : cases)
+        for (int slot = 1; slot <= 3; ++slot) {
+            SCOPED_TRACE("showMark " + std::to_string(c.showMark) + " opening " +
+                         std::to_string(c.opening) + " slot " + std::to_string(slot));
+            DrawBoard();
+            const int cx = CentreColumn(slot);
+            TraceRecorder recorder;
+            FlipShell(slot, c.showMark, c.opening);
+            std::set<int> whiteSteps;
+            int step = 0;
+            for (const std::string& line : recorder.Stop()) {
+                TracedBar bar;
+                if (line == "poll") ++step;
+                if (!ParseBar(line, bar)) continue;
+                if (bar.fill == 15) whiteSteps.insert(step);
+                EXPECT_TRUE(bar.fill == 15 || bar.fill == 10 || bar.fill == ShellColour ||
+                            bar.fill == BoardColour)
+                    << line;
+                EXPECT_TRUE(
+                    std::min(bar.x1, bar.x2) >= cx - 96 && std::max(bar.x1, bar.x2) <= cx + 96 &&
+                    std::min(bar.y1, bar.y2) >= RowTop && std::max(bar.y1, bar.y2) <= RowBottom)
+                    << line << " in step " << step;
+            }
+            EXPECT_EQ(step, 180);
+            if (c.firstWhiteStep == 0) {
+                EXPECT_TRUE(whiteSteps.empty());
+            } else {
+                ASSERT_EQ(whiteSteps.size(), 90u);
+                EXPECT_EQ(*whiteSteps.begin(), c.firstWhiteStep);
+                EXPECT_EQ(*whiteSteps.rbegin(), c.lastWhiteStep);
+            }
+        }
+}
+
+TEST_F(Flip, OpenAndCloseAgainLeavesTheShellOneColumnNarrower) {
+    for (int slot = 1; slot <= 3; ++slot)
+        for (const bool showMark : {false, true}) {
+            DrawBoard();
+            FlipShell(slot, showMark, true);
+            FlipShell(slot, showMark, false);
+            Screen expected = ThreeStandingShells();
+            Paint(expected, {SlotLeft(slot) + 155, RowTop, SlotLeft(slot) + 155, RowBottom},
+                  BoardColour);
+            EXPECT_EQ(Differences(expected, CurrentScreen()), "")
+                << "slot " << slot << " showMark " << showMark;
+        }
+}
+
+TEST_F(Flip, NewGameKeyStopsTheFlipAndNothingMoreIsDrawn) {
+    for (const int step : {1, 45, 90, 91, 179}) {
+        SCOPED_TRACE("stopped after step " + std::to_string(step));
+        DrawBoard();
+        backend.polls = 0;
+        backend.snapshotAtPoll = step + 1;
+        FlipShell(3, true, false);
+        backend.snapshotAtPoll = 0;
+        const Screen undisturbed = backend.snapshot;
+
+        TraceRecorder recorder;
+        const Screen stopped = StoppedAfterStep(3, true, false, step);
+        const auto lines = recorder.Stop();
+        EXPECT_EQ(Differences(undisturbed, stopped), "");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "ReadKey 110");
+    }
+}
+
+TEST_F(Flip, PauseMidFlipChangesNothingOnTheBoard) {
+    const Screen undisturbed = StoppedAfterStep(1, true, true, 180);
+    for (const int step : {1, 60, 91, 150, 180}) {
+        SCOPED_TRACE("paused at step " + std::to_string(step));
+        DrawBoard();
+        backend.polls = 0;
+        backend.keyAtPoll = step;
+        backend.keyCodes = {'p'};
+        backend.addKey({{' '}, -1});
+        FlipShell(1, true, true);
+        backend.keyAtPoll = 0;
+        EXPECT_TRUE(backend.scriptUsedUp());
+        Screen actual = CurrentScreen();
+        // Below the board the status line carries the pause's texts.
+        std::copy(undisturbed.begin() + 420 * ScreenWidth, undisturbed.end(),
+                  actual.begin() + 420 * ScreenWidth);
+        EXPECT_EQ(Differences(undisturbed, actual), "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "game_test_support.h"
+#include "platform/keyboard.h"
+#include "screens/opening_screens.h"
+#include "screens/speed_gauge.h"
+
+namespace {
+
+using namespace game_test;
+
+struct GaugeCase {
+    const char* keys; // the keys before the closing Enter
+    int speedValue;
+};
+
+// Every key rule of the gauge. Capital letters share their codes with the arrow and page keys'
+// scan codes and act as them; small letters and the game keys do nothing here.
+const GaugeCase GaugeCases[] = {
+    {"", 15},
+    {"Up", 20},
+    {"Up Up Up Up Up Up Up Up", 50},
+    {"Down", 10},
+    {"Down Down Down", 5},
+    {"1", 5},
+    {"5", 25},
+    {"9", 45},
+    {"0", 50},
+    {"7 2", 10},
+    {"0 Down", 45},
+    {"PgUp", 50},
+    {"Left", 50},
+    {"End", 50},
+    {"PgDn", 5},
+    {"Right", 5},
+    {"Home", 5},
+    {"H", 20},
+    {"P", 10},
+    {"I", 50},
+    {"K", 50},
+    {"O", 50},
+    {"Q", 5},
+    {"M", 5},
+    {"G", 5},
+    {"0 G Up", 10},
+    {"h p i k o q m g", 15},
+    {"Esc N n Space", 15},
+};
+
+TEST(SpeedGauge, KeyTableSetsLevelAndBand) {
+    for (const GaugeCase& c : GaugeCases) {
+        SCOPED_TRACE(std::string("keys: ") + c.keys);
+        ScriptedScreen screen(std::string(c.keys) + " Enter");
+        EXPECT_EQ(ChooseSpeed(), c.speedValue);
+        ASSERT_FALSE(screen.blockFrames.empty());
+        // The band as the player saw it before Enter: light cyan from the tick of the level
+        // down to the frame, black above, the frame's top row white.
+        const Frame& gauge = screen.blockFrames.back();
+        const int bandTop = 420 - 40 * (c.speedValue / 5);
+        EXPECT_EQ(PixelOf(gauge, 160, 20), White);
+        for (int y = 21; y <= 379; ++y) {
+            const int expected = y >= bandTop ? LightCyan : Black;
+            if (PixelOf(gauge, 71, y) != expected || PixelOf(gauge, 249, y) != expected) {
+                ADD_FAILURE() << "band row " << y << " is " << PixelOf(gauge, 71, y);
+                break;
+            }
+        }
+        // The gauge is left on a cleared screen.
+        EXPECT_EQ(GetPixel(160, 300), Black);
+        EXPECT_EQ(GetPixel(600, 470), Black);
+    }
+}
+
+TEST(SpeedGauge, OpensAtThreeOnEveryVisit) {
+    ScriptedScreen screen("0 Enter Enter");
+    EXPECT_EQ(ChooseSpeed(), 50);
+    EXPECT_EQ(ChooseSpeed(), 15);
+}
+
+TEST(SpeedGauge, DiscardsKeysTypedBeforeIt) {
+    ScriptedScreen screen;
+    screen.backend.addKey({{'0'}, 0});
+    screen.backend.addKey({{0, ScanUp}, 0});
+    screen.addKeys("Enter");
+    EXPECT_EQ(ChooseSpeed(), 15);
+    EXPECT_EQ(screen.blockFrames.size(), 1u);
+}
+
+TEST(SpeedGauge, BandGrowsAndShrinksRowByRow) {
+    ScriptedScreen screen("7 2 Enter");
+    TraceRecorder trace;
+    ChooseSpeed();
+    std::vector<int> rows;
+    for (const TracedCall& call : trace.calls()) {
+        const std::vector<int> v = Numbers(call.args);
+        if (call.name == "Line" && v[0] == 71 && v[2] == 249) rows.push_back(v[1]);
+    }
+    // Level 3 grows from row 379 up to 300, 7 from 299 up to 140; back to 2, rows 139 down
+    // to 339 are blacked out from the top.
+    ASSERT_EQ(rows.size(), 80u + 160u + 201u);
+    EXPECT_EQ(rows[0], 379);
+    EXPECT_EQ(rows[79], 300);
+    EXPECT_EQ(rows[80], 299);
+    EXPECT_EQ(rows[239], 140);
+    EXPECT_EQ(rows[240], 139);
+    EXPECT_EQ(rows.back(), 339);
+}
+
+TEST(OpeningScreens, TitleStaysThreeSecondsWithoutAKey) {
+    ScriptedScreen screen("Enter Enter");
+    int64_t instructionsAt = -1;
+    screen.backend.onBlock = [&] {
+        if (instructionsAt < 0) instructionsAt = screen.backend.nowMicros();
+    };
+    EXPECT_EQ(ShowOpeningScreens(false), 15);
+    EXPECT_GE(instructionsAt, 3000000);
+    EXPECT_LT(instructionsAt, 3100000);
+}
+
+TEST(OpeningScreens, KeyEndsTitleAndIsDiscarded) {
+    // The Enter typed on the title ends it at once but does not pass the instructions.
+    ScriptedScreen screen("Enter@1.0 Esc Right Enter Enter");
+    std::vector<int64_t> blockTimes;
+    std::vector<int> blockCorner;
+    screen.backend.onBlock = [&] {
+        blockTimes.push_back(screen.backend.nowMicros());
+        blockCorner.push_back(GetPixel(5, 5));
+    };
+    EXPECT_EQ(ShowOpeningScreens(false), 15);
+    ASSERT_EQ(blockTimes.size(), 4u);
+    EXPECT_LT(blockTimes[0], 1010000);
+    // Esc and an arrow leave the instructions standing (light grey corner); Enter leads to the
+    // gauge (dark grey).
+    EXPECT_EQ(blockCorner, (std::vector<int>{LightGray, LightGray, LightGray, DarkGray}));
+}
+
+TEST(OpeningScreens, SkipIntroGoesStraightToTheGauge) {
+    ScriptedScreen screen("Up Enter");
+    int blocks = 0;
+    screen.backend.onBlock = [&] { ++blocks; };
+    EXPECT_EQ(ShowOpeningScreens(true), 20);
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(screen.backend.nowMicros(), 0);
+}
+
+TEST(OpeningScreens, MatchReferenceImages) {
+    ScriptedScreen screen("Enter Enter");
+    Frame title;
+    screen.backend.onSleep = [&](int64_t) {
+        if (title.empty()) title = CopyFrame();
+    };
+    ShowOpeningScreens(false);
+    ASSERT_EQ(screen.blockFrames.size(), 2u);
+    ExpectMatchesGolden("title", title);
+    ExpectMatchesGolden("instructions", screen.blockFrames[0]);
+    ExpectMatchesGolden("gauge", screen.blockFrames[1]);
+}
+
+} // namespace
