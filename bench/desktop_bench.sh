@@ -61,16 +61,17 @@ done
 [ -n "$window" ] || { echo "no window"; exit 1; }
 xdotool windowfocus --sync "$window"
 
-# Title, instructions: then the game waits on the speed gauge.
-xdotool key Return
-sleep 0.5
+# Title (after its opening animation), instructions: then the game waits on the speed gauge.
+sleep 4
 xdotool key Return
 sleep 1
+xdotool key Return
+sleep 2
 echo "waiting on the gauge: $(measure "$game_pid") % of a core (X server: $(measure "$xvfb_pid") %)"
 
 # The round: drop-in and reveal, then seventeen seconds of shuffling; measured inside those.
 xdotool key Return
-sleep 5
+sleep 6
 game=$(cpu_ns "$game_pid")
 server=$(cpu_ns "$xvfb_pid")
 sleep "$seconds"

@@ -54,7 +54,7 @@ add_test(NAME desktop_e2e
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_desktop.sh
                  $<TARGET_FILE:korval> $<TARGET_FILE:korval-sim>
                  $<TARGET_FILE:korval-send-close> ${CMAKE_CURRENT_SOURCE_DIR}/data/vysl.txt)
-set_tests_properties(desktop_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+set_tests_properties(desktop_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 
 # ---- Benchmarks: figures, not tests ----
 find_package(benchmark QUIET)

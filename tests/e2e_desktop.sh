@@ -59,13 +59,16 @@ echo "X server on $DISPLAY"
 # What the game shows each time it blocks for a key, from the headless driver.
 mkdir -p "$work/sim"
 cp "$table" "$work/sim/vysl.txt"
-(cd "$work/sim" && "$sim" --snap snaps --keys "${keys[*]}" >stdout.txt 2>stderr.txt) || true
+(cd "$work/sim" && "$sim" --snap snaps --keys "${keys[*]}" --trace trace.txt >stdout.txt 2>stderr.txt) || true
 snaps=("$work"/sim/snaps/*.png)
 # The last snapshot is the one taken at the end of the run; the others precede a key each.
 steps=$((${#snaps[@]} - 1))
 [ "$steps" -gt "${#keys[@]}" ] && steps=${#keys[@]}
 [ "$steps" -ge 1 ] || fail "korval-sim took no snapshot before a key"
-(cd "$work/sim" && "$sim" --keys "${keys[*]:0:$steps} Esc@600" >esc.txt 2>/dev/null) || true
+# The sign-off as the headless run prints it after Esc, one second into what follows the keys.
+last_key_ms=$(awk '$2 == "ReadKey" { t = $1 } END { print t + 0 }' "$work/sim/trace.txt")
+esc_at=$((last_key_ms / 1000 + 1))
+(cd "$work/sim" && "$sim" --keys "${keys[*]:0:$steps} Esc@$esc_at" >esc.txt 2>/dev/null) || true
 convert "${snaps[0]}" -sample 200% "$work/sim/first-x2.png"
 
 xkey() {
@@ -96,9 +99,10 @@ start_game() {
 }
 
 # Waits until the window shows exactly the picture in $1.
+# The game's own animations run in real time here, so allow for them.
 expect_screen() {
-    local reference=$1 shot=$2 differing=""
-    for _ in $(seq 100); do
+    local reference=$1 shot=$2 differing="" until=$((SECONDS + 90))
+    while [ "$SECONDS" -lt "$until" ]; do
         if import -window "$window" "png:$shot" 2>/dev/null; then
             differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
             [ "$differing" = "0" ] && return 0
