@@ -6,7 +6,8 @@
 #  - keys drive it from the title through the gauge into a round, and before each key the
 #    window shows, pixel for pixel, what korval-sim snapshots for the same keys;
 #  - Esc in the round ends it with exit code 1 and the sign-off on standard output;
-#  - the close button, pressed while the game waits for a key, ends it the same way.
+#  - the close button ends it the same way, pressed while the game waits for a key and while
+#    it draws its opening.
 # Usage: e2e_desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT
 # Exit 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -euo pipefail
@@ -152,6 +153,12 @@ start_game close
 expect_screen "$work/sim/first-x2.png" "$work/close/screen1.png"
 "$send_close" "$window"
 expect_sign_off close "the close button"
+
+# ---- The close button while the game draws its opening (a timed wait, not a key read) ----
+start_game close-busy
+sleep 1
+"$send_close" "$window"
+expect_sign_off close-busy "the close button during the opening"
 
 passed=1
 echo "desktop end-to-end: passed"

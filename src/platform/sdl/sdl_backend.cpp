@@ -11,6 +11,7 @@
 
 #include "flow/quit_game.h"
 #include "platform/graphics.h"
+#include "platform/program_exit.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/shell_icon.h"
 
@@ -315,8 +316,10 @@ void SdlBackend::drainEvents() {
     if (redrawNeeded_ && videoOpen_) redraw();
 }
 
+// Once the screen is closed the game is already on its way out (its own quit, after the 27 it
+// was handed), and a second quit would close the table file twice.
 void SdlBackend::honourClose() {
-    if (!closeRequested_ || quitting_) return;
+    if (!closeRequested_ || quitting_ || !videoOpen_) return;
     quitting_ = true;
     silence();
     QuitGame();
@@ -332,8 +335,8 @@ void SdlBackend::waitKey(std::deque<uint8_t>& keys) {
     if (videoOpen_ && frameDirty_) showFrame();
     for (;;) {
         if (videoOpen_) drainEvents();
-        if (!videoOpen_) closeRequested_ = true; // no window, no keys: nothing left but to end
         honourClose();
+        if (!videoOpen_) Halt(1); // no window, no keys: nothing left but to end
         if (!pending_.empty()) {
             keys.insert(keys.end(), pending_.begin(), pending_.end());
             pending_.clear();
@@ -427,7 +430,12 @@ void SdlBackend::openAudioDevice() {
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (audio_ == 0) return;
     synth_ = std::make_unique<BeeperSynth>(have.freq);
-    audioClockKnown_ = false;
+    // Until the device first asks, tones are placed as if it had asked just now, so those that
+    // come before its first buffer keep their spacing too.
+    audioClockKnown_ = true;
+    callbackMicros_ = nowMicros();
+    callbackSample_ = 0;
+    callbackCount_ = have.samples;
     SDL_PauseAudioDevice(audio_, 0);
 }
 
