@@ -17,8 +17,10 @@ sim=$2
 send_close=$3
 table=$4
 
-# The keys as korval-sim tokens; xdotool names follow from them.
-keys=(Enter Enter 5 Up Down 9 Enter)
+# The keys as korval-sim tokens; xdotool names follow from them. They lead through the
+# instructions and the gauge into a round; Esc follows while the round animates, where it quits
+# whatever the shells do (in the choice or the menu it would do nothing).
+keys=(Enter 5 Up Down 9 Enter)
 
 for tool in Xvfb xdotool import compare convert; do
     if ! command -v "$tool" >/dev/null; then
@@ -66,9 +68,9 @@ snaps=("$work"/sim/snaps/*.png)
 steps=$((${#snaps[@]} - 1))
 [ "$steps" -gt "${#keys[@]}" ] && steps=${#keys[@]}
 [ "$steps" -ge 1 ] || fail "korval-sim took no snapshot before a key"
-# The sign-off as the headless run prints it after Esc, one second into what follows the keys.
+# The sign-off as the headless run prints it after Esc, three seconds into the round.
 last_key_ms=$(awk '$2 == "ReadKey" { t = $1 } END { print t + 0 }' "$work/sim/trace.txt")
-esc_at=$((last_key_ms / 1000 + 1))
+esc_at=$((last_key_ms / 1000 + 3))
 (cd "$work/sim" && "$sim" --keys "${keys[*]:0:$steps} Esc@$esc_at" >esc.txt 2>/dev/null) || true
 convert "${snaps[0]}" -sample 200% "$work/sim/first-x2.png"
 
@@ -144,7 +146,8 @@ for ((i = 0; i < steps; i++)); do
     xdotool key "$(xkey "${keys[$i]}")"
 done
 echo "matched $steps screens of korval-sim"
-sleep 2
+# Three seconds into the round: the idle wait or the drop-in, both of which poll for keys.
+sleep 3
 xdotool key Escape
 expect_sign_off play "Esc"
 
