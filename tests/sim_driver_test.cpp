@@ -77,6 +77,7 @@ TEST_F(SimDriver, EscQuitsWithSignOffAndTrace) {
     const SimRun run = Sim("--keys 'Enter Enter Esc@10' --trace t.txt --snap snaps");
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find("Thank you for playing KORVAL.\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no cursor placement into a pipe";
     const std::string trace = Read("t.txt");
     EXPECT_NE(trace.find(" CloseGraph\n"), std::string::npos);
     EXPECT_NE(trace.find(" Delay 1500\n"), std::string::npos);
@@ -94,5 +95,42 @@ TEST_F(SimDriver, EscQuitsWithSignOffAndTrace) {
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(name[0]))) << line;
     }
     EXPECT_TRUE(fs::exists(dir / "snaps/0001.png"));
+}
+TEST_F(SimDriver, WavHoldsTheBeeperAtItsVirtualTime) {
+    const SimRun run =
+        Sim("--seed 3 --keys 'Enter Enter Enter Down Down Enter' --trace t.txt --wav w.wav");
+    ASSERT_EQ(run.status, 1) << run.out;
+    // The verdict's first tone and the silence after it, from the trace.
+    std::istringstream trace(Read("t.txt"));
+    std::string line;
+    long soundMs = -1, silenceMs = -1;
+    while (std::getline(trace, line)) {
+        std::istringstream words(line);
+        long ms;
+        std::string name;
+        words >> ms >> name;
+        if (name == "Sound" && soundMs < 0) soundMs = ms;
+        if (name == "NoSound" && silenceMs < 0) silenceMs = ms;
+    }
+    ASSERT_GE(soundMs, 0);
+    ASSERT_GT(silenceMs, soundMs);
+    const std::string wav = Read("w.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    auto loudness = [&](long fromMs, long toMs) {
+        long peak = 0;
+        for (long i = fromMs * 44100 / 1000; i < toMs * 44100 / 1000; ++i) {
+            const auto at = static_cast<std::size_t>(44 + 2 * i);
+            if (at + 1 >= wav.size()) break;
+            const auto sample = static_cast<int16_t>(static_cast<uint8_t>(wav[at]) |
+                                                     static_cast<uint8_t>(wav[at + 1]) << 8);
+            peak = std::max(peak, std::labs(sample));
+        }
+        return peak;
+    };
+    EXPECT_EQ(loudness(0, soundMs - 1), 0) << "silent before the verdict";
+    EXPECT_GT(loudness(soundMs + 5, silenceMs - 5), 4000) << "the beeper sounds";
+    EXPECT_LE(loudness(soundMs, silenceMs), 16384) << "at most half of full scale";
+    EXPECT_LT(loudness(silenceMs + 50, silenceMs + 500), 50) << "silent after NoSound";
 }
 } // namespace

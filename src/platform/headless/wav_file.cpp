@@ -1,11 +1,13 @@
 #include "platform/headless/wav_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/beeper_synth.h"
+
 namespace {
 constexpr int SampleRate = 44100;
-constexpr int16_t Amplitude = 8000;
 
 void Put16(std::FILE* f, uint16_t v) {
     std::fputc(v & 0xFF, f);
@@ -27,27 +29,25 @@ bool WriteBeeperWav(const std::string& path, const std::vector<ToneEvent>& tones
     Put32(f, 36 + samples * 2);
     std::fputs("WAVEfmt ", f);
     Put32(f, 16);
-    Put16(f, 1);
-    Put16(f, 1);
+    Put16(f, 1); // PCM
+    Put16(f, 1); // mono
     Put32(f, SampleRate);
     Put32(f, SampleRate * 2);
     Put16(f, 2);
     Put16(f, 16);
     std::fputs("data", f);
     Put32(f, samples * 2);
-    std::size_t next = 0;
-    int hz = 0;
-    double phase = 0;
-    for (uint32_t i = 0; i < samples; ++i) {
-        const int64_t at = int64_t{i} * 1000000 / SampleRate;
-        while (next < tones.size() && tones[next].atMicros <= at) hz = tones[next++].hz;
-        int16_t value = 0;
-        if (hz > 0) {
-            phase += static_cast<double>(hz) / SampleRate;
-            phase -= static_cast<int>(phase);
-            value = phase < 0.5 ? Amplitude : static_cast<int16_t>(-Amplitude);
-        }
-        Put16(f, static_cast<uint16_t>(value));
+
+    // The same synth as the desktop's audio, so the file sounds as the game does.
+    BeeperSynth synth(SampleRate);
+    for (const ToneEvent& tone : tones)
+        synth.setTone(tone.atMicros * SampleRate / 1000000, tone.hz);
+    int16_t block[1024];
+    for (uint32_t done = 0; done < samples;) {
+        const uint32_t count = std::min<uint32_t>(1024, samples - done);
+        synth.render(block, count);
+        for (uint32_t i = 0; i < count; ++i) Put16(f, static_cast<uint16_t>(block[i]));
+        done += count;
     }
     return std::fclose(f) == 0;
 }
