@@ -1,39 +1,15 @@
 // Accent marks: the acute, caron and ring drawn over letters, and their letter families.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/text_output.h"
-#include "platform/trace.h"
 #include "text/accent_marks.h"
 #include "text/text_writer.h"
+#include "text_test_support.h"
 
 namespace {
-
-constexpr int TestSize = 8;
-
-// Installs a font whose every glyph from the space on measures widthPx by heightPx at TestSize
-// and has no strokes, so the screen shows only the marks. The glyph width in font units is found
-// by trying, so the cases do not depend on how the platform scales its units.
-void UseEvenFont(int widthPx, int heightPx) {
-    StrokeFont font;
-    font.heightPerSize = static_cast<double>(heightPx) / TestSize;
-    // A tall span of font units, so that any width in pixels has a glyph width that gives it.
-    font.capTop = -200;
-    font.baseline = 0;
-    for (int units = 0; units < 1000; ++units) {
-        for (int c = 32; c < 256; ++c) font.glyphs[c].right = units;
-        InstallFont(2, font);
-        SetTextStyle(2, 0, TestSize);
-        if (TextWidth("A") == widthPx) return;
-    }
-    ADD_FAILURE() << "no glyph width gives " << widthPx << " pixels";
-}
 
 struct Case {
     char ch;
@@ -42,42 +18,15 @@ struct Case {
     int nextX;
 };
 
-class AccentMarksTest : public ::testing::Test {
+class AccentMarksTest : public TextTest {
   protected:
     void SetUp() override {
-        SetBackend(&backend);
-        int driver = 3, mode = 2;
-        InitGraph(driver, mode, "");
-        UseEvenFont(12, 16);
-        SetTextJustify(0, 1);
-        SetColor(14);
+        TextTest::SetUp();
         textBackground = 4;
-        trace = std::tmpfile();
-        ASSERT_NE(trace, nullptr);
-        SetTraceFile(trace);
     }
     void TearDown() override {
-        SetTraceFile(nullptr);
-        std::fclose(trace);
         textBackground = 0;
-        CloseGraph();
-    }
-
-    // The calls traced since the last call, without their time stamps.
-    std::vector<std::string> TakeTrace() {
-        std::fflush(trace);
-        std::rewind(trace);
-        std::vector<std::string> lines;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, trace) != nullptr) {
-            std::string line(buffer);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            lines.push_back(line.substr(line.find(' ') + 1));
-        }
-        std::fclose(trace);
-        trace = std::tmpfile();
-        SetTraceFile(trace);
-        return lines;
+        TextTest::TearDown();
     }
 
     // Places each case with DrawTextChar at (100, 200); checks the calls in order and the next x.
@@ -98,9 +47,6 @@ class AccentMarksTest : public ::testing::Test {
             EXPECT_EQ(nextX, c.nextX);
         }
     }
-
-    HeadlessBackend backend;
-    std::FILE* trace = nullptr;
 };
 
 } // namespace
@@ -163,12 +109,12 @@ TEST_F(AccentMarksTest, LettersOutsideTheFamilyAreLeftOut) {
 
 // Over "d" and "t" the caron grows a tail only above a height of 12.
 TEST_F(AccentMarksTest, CaronTailOverDAndTNeedsHeightAboveTwelve) {
-    UseEvenFont(12, 12);
+    UseFont(EvenFont(12, 12));
     RunCases({
         {'d', 2, {"Line 111 197 111 199 14", "@"}, 114},
         {'t', 2, {"@", "Line 109 199 109 200 14"}, 113},
     });
-    UseEvenFont(12, 13);
+    UseFont(EvenFont(12, 13));
     RunCases({
         {'d', 2, {"Line 111 197 111 198 14", "Line 111 198 110 199 14", "@"}, 114},
         {'t', 2, {"@", "Line 109 199 109 200 14", "Line 109 200 107 201 14"}, 113},

@@ -16,14 +16,10 @@ void SetRoundTextStyle() {
     SetTextJustify(LeftText, CenterText);
 }
 
-struct ChoiceCase {
-    const char* keys; // the keys before the choosing Enter
-    int slot;
-};
-
-// Left and Right wrap around; the capitals K and M share their codes and act as them; every
-// other key, the game keys included, only redraws the arrow where it stands.
-const ChoiceCase ChoiceCases[] = {
+// The keys before the choosing Enter, and the slot chosen. Left and Right wrap around; the
+// capitals K and M share their codes and act as them; every other key, the game keys included,
+// only redraws the arrow where it stands.
+const KeysCase ChoiceCases[] = {
     {"", 1},
     {"Right", 2},
     {"Right Right", 3},
@@ -41,7 +37,7 @@ const ChoiceCase ChoiceCases[] = {
 };
 
 TEST(Choice, KeyTableMovesTheArrow) {
-    for (const ChoiceCase& c : ChoiceCases) {
+    for (const KeysCase& c : ChoiceCases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);
         winCount = 0;
         lossCount = 0;
@@ -52,12 +48,12 @@ TEST(Choice, KeyTableMovesTheArrow) {
         const size_t keysBeforeEnter = screen.blockFrames.size() - 2;
         const Frame& before = screen.blockFrames[keysBeforeEnter];
         for (int slot = 1; slot <= 3; ++slot)
-            EXPECT_EQ(PixelOf(before, ArrowX(slot), 340) == Red, slot == c.slot) << slot;
+            EXPECT_EQ(PixelOf(before, ArrowX(slot), 340) == Red, slot == c.expected) << slot;
         // The verdict follows the chosen slot: the mark was under slot 2.
         ASSERT_FALSE(screen.backend.tones().empty());
-        EXPECT_EQ(screen.backend.tones()[0].hz, c.slot == 2 ? 1600 : 50);
-        EXPECT_EQ(winCount, c.slot == 2 ? 1 : 0);
-        EXPECT_EQ(lossCount, c.slot == 2 ? 0 : 1);
+        EXPECT_EQ(screen.backend.tones()[0].hz, c.expected == 2 ? 1600 : 50);
+        EXPECT_EQ(winCount, c.expected == 2 ? 1 : 0);
+        EXPECT_EQ(lossCount, c.expected == 2 ? 0 : 1);
     }
 }
 

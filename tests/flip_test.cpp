@@ -1,139 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
+#include <algorithm>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "animation/board.h"
 #include "animation/flip.h"
+#include "animation_test_support.h"
 #include "flow/round_outcome.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/text_output.h"
-#include "platform/trace.h"
 
 namespace {
-
-using Screen = std::vector<uint8_t>;
-
-struct Rect {
-    int x1, y1, x2, y2;
-};
-
-struct TracedBar {
-    int x1, y1, x2, y2, fill;
-};
-
-Screen CurrentScreen() {
-    return Screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-}
-
-void Paint(Screen& screen, const Rect& r, int colour) {
-    for (int y = r.y1; y <= r.y2; ++y)
-        for (int x = r.x1; x <= r.x2; ++x)
-            screen[static_cast<std::size_t>(y * ScreenWidth + x)] = static_cast<uint8_t>(colour);
-}
-
-Screen ThreeStandingShells() {
-    Screen screen(ScreenWidth * ScreenHeight, 0);
-    Paint(screen, {11, 80, 629, 409}, BoardColour);
-    for (int slot = 1; slot <= 3; ++slot)
-        Paint(screen, {SlotLeft(slot), RowTop, SlotLeft(slot) + 155, RowBottom}, ShellColour);
-    return screen;
-}
-
-std::string Differences(const Screen& expected, const Screen& actual) {
-    int count = 0;
-    std::ostringstream first;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const auto i = static_cast<std::size_t>(y * ScreenWidth + x);
-            if (expected[i] == actual[i]) continue;
-            if (count++ == 0)
-                first << " first at (" << x << ", " << y << "): expected " << int{expected[i]}
-                      << ", got " << int{actual[i]};
-        }
-    if (count == 0) return "";
-    return std::to_string(count) + " pixels differ," + first.str();
-}
 
 int CentreColumn(int slot) {
     return 175 * slot - 38;
 }
 
-// Counts the key polls (one at the start of each step of a flip) and marks them in the trace;
-// can hand over a key at one poll and keep the picture as it was at another.
-class ProbeBackend : public HeadlessBackend {
-  public:
-    int polls = 0;
-    int keyAtPoll = 0;
-    std::vector<uint8_t> keyCodes;
-    int snapshotAtPoll = 0;
-    Screen snapshot;
-
-    void pollKeys(std::deque<uint8_t>& keys) override {
-        ++polls;
-        if (Tracing()) TraceLine("poll");
-        if (polls == snapshotAtPoll) snapshot = CurrentScreen();
-        if (polls == keyAtPoll) keys.insert(keys.end(), keyCodes.begin(), keyCodes.end());
-        HeadlessBackend::pollKeys(keys);
-    }
-};
-
-class TraceRecorder {
-  public:
-    TraceRecorder() : file_(open_memstream(&buffer_, &size_)) { SetTraceFile(file_); }
-    ~TraceRecorder() { Stop(); }
-
-    std::vector<std::string> Stop() {
-        if (file_ != nullptr) {
-            SetTraceFile(nullptr);
-            std::fclose(file_);
-            file_ = nullptr;
-            std::istringstream in(std::string(buffer_, size_));
-            std::free(buffer_);
-            buffer_ = nullptr;
-            std::string line;
-            while (std::getline(in, line)) lines_.push_back(line.substr(line.find(' ') + 1));
-        }
-        return lines_;
-    }
-
-  private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-    std::vector<std::string> lines_;
-};
-
-bool ParseBar(const std::string& line, TracedBar& bar) {
-    return std::sscanf(line.c_str(), "Bar %d %d %d %d %d", &bar.x1, &bar.y1, &bar.x2, &bar.y2,
-                       &bar.fill) == 5;
-}
-
-class Flip : public ::testing::Test {
+class Flip : public BoardTest {
   protected:
-    void SetUp() override {
-        SetBackend(&backend);
-        int driver = 3, mode = 2;
-        InitGraph(driver, mode, "");
-        SetTextStyle(SmallFont, 0, 8);
-        SetTextJustify(LeftText, 1);
-        DrawBoard();
-    }
-
-    void DrawBoard() {
-        SetFillStyle(1, BoardColour);
-        Bar(11, 80, 629, 409);
-        SetFillStyle(1, ShellColour);
-        for (int slot = 1; slot <= 3; ++slot) Bar(SlotLeft(slot), 200, SlotLeft(slot) + 155, 290);
-    }
-
     // The picture once the given step's bars are drawn, the flip stopped there by the N key.
     Screen StoppedAfterStep(int slot, bool showMark, bool opening, int step) {
         DrawBoard();
@@ -148,8 +35,6 @@ class Flip : public ::testing::Test {
         }
         return CurrentScreen();
     }
-
-    ProbeBackend backend;
 };
 
 struct Span {
@@ -262,7 +147,7 @@ TEST_F(Flip, MarkShowsOnlyOnTheMarkedFaceAndNothingLeavesTheShellsStretch) {
                          std::to_string(c.opening) + " slot " + std::to_string(slot));
             DrawBoard();
             const int cx = CentreColumn(slot);
-            TraceRecorder recorder;
+            TraceLineRecorder recorder;
             FlipShell(slot, c.showMark, c.opening);
             std::set<int> whiteSteps;
             int step = 0;
@@ -314,7 +199,7 @@ TEST_F(Flip, NewGameKeyStopsTheFlipAndNothingMoreIsDrawn) {
         backend.snapshotAtPoll = 0;
         const Screen undisturbed = backend.snapshot;
 
-        TraceRecorder recorder;
+        TraceLineRecorder recorder;
         const Screen stopped = StoppedAfterStep(3, true, false, step);
         const auto lines = recorder.Stop();
         EXPECT_EQ(Differences(undisturbed, stopped), "");

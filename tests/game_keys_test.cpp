@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,42 +13,10 @@
 #include "platform/program_exit.h"
 #include "platform/text_file.h"
 #include "platform/text_output.h"
-#include "platform/trace.h"
+#include "platform_test_support.h"
 #include "text/text_writer.h"
 
 namespace {
-
-using Screen = std::vector<uint8_t>;
-
-Screen CurrentScreen() {
-    return Screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-}
-
-class TraceRecorder {
-  public:
-    TraceRecorder() : file_(open_memstream(&buffer_, &size_)) { SetTraceFile(file_); }
-    ~TraceRecorder() { Stop(); }
-
-    std::vector<std::string> Stop() {
-        if (file_ != nullptr) {
-            SetTraceFile(nullptr);
-            std::fclose(file_);
-            file_ = nullptr;
-            std::istringstream in(std::string(buffer_, size_));
-            std::free(buffer_);
-            buffer_ = nullptr;
-            std::string line;
-            while (std::getline(in, line)) lines_.push_back(line.substr(line.find(' ') + 1));
-        }
-        return lines_;
-    }
-
-  private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-    std::vector<std::string> lines_;
-};
 
 // The status panel as a round leaves it, with the text settings a round uses.
 void DrawStatusPanel() {
@@ -80,9 +45,7 @@ const char* const KeysText = "Esc - Quit, N - New game, P - Pause";
 class GameKeys : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetBackend(&backend);
-        int driver = 3, mode = 2;
-        InitGraph(driver, mode, "");
+        StartGraphics(backend);
         DrawStatusPanel();
         backend.onBlock = [this] {
             ++blocks;
@@ -147,7 +110,7 @@ TEST_F(GameKeys, EachKeyCodeHasItsEffect) {
 
         Effect effect = Nothing;
         testing::internal::CaptureStdout();
-        TraceRecorder recorder;
+        TraceLineRecorder recorder;
         try {
             PollGameKeys();
             // The pause clears the status line twice: for its own text and for the keys.
@@ -180,7 +143,7 @@ TEST_F(GameKeys, EachKeyCodeHasItsEffect) {
 TEST_F(GameKeys, PauseShowsItsTextUntilAKeyThenTheKeysAgain) {
     backend.addKey({{'p'}, 0});
     backend.addKey({{'n'}, -1}); // ends the pause and does nothing else
-    TraceRecorder recorder;
+    TraceLineRecorder recorder;
     PollIfKeyPending();
     const auto lines = recorder.Stop();
     const Screen resumed = CurrentScreen();
@@ -253,7 +216,7 @@ TEST_F(GameKeys, AnArrowEndingAPauseLeavesItsScanCodeToPauseAgain) {
 
 TEST_F(GameKeys, NoKeyPendingNoRead) {
     // With an empty script a read would stop the run; the poll must not read at all.
-    TraceRecorder recorder;
+    TraceLineRecorder recorder;
     for (int i = 0; i < 3; ++i) PollIfKeyPending();
     EXPECT_TRUE(recorder.Stop().empty());
     EXPECT_EQ(blocks, 0);

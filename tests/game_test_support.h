@@ -67,6 +67,12 @@ class ScriptedScreen {
     std::vector<Frame> blockFrames;
 };
 
+// A row of a key table: the keys typed before the closing keys, and the value they lead to.
+struct KeysCase {
+    const char* keys;
+    int expected;
+};
+
 // Runs the action and returns the code it ended the program with, or -1 when it returned.
 inline int ExitCodeOf(const std::function<void()>& action) {
     try {

@@ -1,122 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "animation/board.h"
 #include "animation/pair_motions.h"
+#include "animation_test_support.h"
 #include "flow/round_outcome.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/text_output.h"
-#include "platform/trace.h"
 
 namespace {
-
-using Screen = std::vector<uint8_t>;
-
-struct Rect {
-    int x1, y1, x2, y2;
-};
-
-struct TracedBar {
-    int x1, y1, x2, y2, fill;
-};
-
-Screen CurrentScreen() {
-    return Screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-}
-
-Rect StandingShell(int slot) {
-    return {SlotLeft(slot), RowTop, SlotLeft(slot) + 155, RowBottom};
-}
-
-void Paint(Screen& screen, const Rect& r, int colour) {
-    for (int y = r.y1; y <= r.y2; ++y)
-        for (int x = r.x1; x <= r.x2; ++x)
-            screen[static_cast<std::size_t>(y * ScreenWidth + x)] = static_cast<uint8_t>(colour);
-}
-
-// The empty board with green shells at the given places, black around it.
-Screen BoardWith(const std::vector<Rect>& shells) {
-    Screen screen(ScreenWidth * ScreenHeight, 0);
-    Paint(screen, {11, 80, 629, 409}, BoardColour);
-    for (const Rect& r : shells) Paint(screen, r, ShellColour);
-    return screen;
-}
-
-// Empty when equal; otherwise the number of differing pixels and the first of them.
-std::string Differences(const Screen& expected, const Screen& actual) {
-    int count = 0;
-    std::ostringstream first;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const auto i = static_cast<std::size_t>(y * ScreenWidth + x);
-            if (expected[i] == actual[i]) continue;
-            if (count++ == 0)
-                first << " first at (" << x << ", " << y << "): expected " << int{expected[i]}
-                      << ", got " << int{actual[i]};
-        }
-    if (count == 0) return "";
-    return std::to_string(count) + " pixels differ," + first.str();
-}
-
-// Counts the key polls of the motions and marks them in the trace, so frames can be told
-// apart; can hand over a key at a given poll and keep the picture as it was at another.
-class ProbeBackend : public HeadlessBackend {
-  public:
-    int polls = 0;
-    int keyAtPoll = 0;
-    std::vector<uint8_t> keyCodes;
-    int snapshotAtPoll = 0;
-    Screen snapshot;
-
-    void pollKeys(std::deque<uint8_t>& keys) override {
-        ++polls;
-        if (Tracing()) TraceLine("poll");
-        if (polls == snapshotAtPoll) snapshot = CurrentScreen();
-        if (polls == keyAtPoll) keys.insert(keys.end(), keyCodes.begin(), keyCodes.end());
-        HeadlessBackend::pollKeys(keys);
-    }
-};
-
-// Collects the trace of everything drawn while it lives.
-class TraceRecorder {
-  public:
-    TraceRecorder() : file_(open_memstream(&buffer_, &size_)) { SetTraceFile(file_); }
-    ~TraceRecorder() { Stop(); }
-
-    // The lines without their time stamps.
-    std::vector<std::string> Stop() {
-        if (file_ != nullptr) {
-            SetTraceFile(nullptr);
-            std::fclose(file_);
-            file_ = nullptr;
-            std::istringstream in(std::string(buffer_, size_));
-            std::free(buffer_);
-            buffer_ = nullptr;
-            std::string line;
-            while (std::getline(in, line)) lines_.push_back(line.substr(line.find(' ') + 1));
-        }
-        return lines_;
-    }
-
-  private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-    std::vector<std::string> lines_;
-};
-
-bool ParseBar(const std::string& line, TracedBar& bar) {
-    return std::sscanf(line.c_str(), "Bar %d %d %d %d %d", &bar.x1, &bar.y1, &bar.x2, &bar.y2,
-                       &bar.fill) == 5;
-}
 
 // The bars drawn between one key poll and the next: one entry per frame, the bars before the
 // first poll (or after the last) as frames of their own.
@@ -148,26 +45,7 @@ bool Inside(const TracedBar& bar, const Rect& r) {
            std::min(bar.y1, bar.y2) >= r.y1 && std::max(bar.y1, bar.y2) <= r.y2;
 }
 
-class PairMotions : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SetBackend(&backend);
-        int driver = 3, mode = 2;
-        InitGraph(driver, mode, "");
-        SetTextStyle(SmallFont, 0, 8);
-        SetTextJustify(LeftText, 1);
-        DrawBoard();
-    }
-
-    void DrawBoard() {
-        SetFillStyle(1, BoardColour);
-        Bar(11, 80, 629, 409);
-        SetFillStyle(1, ShellColour);
-        for (int slot = 1; slot <= 3; ++slot) Bar(SlotLeft(slot), 200, SlotLeft(slot) + 155, 290);
-    }
-
-    ProbeBackend backend;
-};
+class PairMotions : public BoardTest {};
 
 int OtherSlot(int a, int b) {
     return 6 - a - b;
@@ -187,7 +65,7 @@ TEST_F(PairMotions, ExchangeLeavesEachShellWhereTheNextMotionExpects) {
                 SCOPED_TRACE("pair " + std::to_string(a) + "," + std::to_string(b) + " step " +
                              std::to_string(s) + " cross " + std::to_string(s2));
                 DrawBoard();
-                TraceRecorder recorder;
+                TraceLineRecorder recorder;
                 SplitPair(a, b, s);
                 EXPECT_EQ(Differences(BoardWith({StandingShell(c),
                                                  {la, upper, la + 155, upper + 89},
@@ -263,7 +141,7 @@ TEST_F(PairMotions, FrameCountsAndFourStripsPerFrame) {
         // closing placement).
         const std::size_t openingBars[] = {0, 0, 2};
         for (int m = 0; m < 3; ++m) {
-            TraceRecorder recorder;
+            TraceLineRecorder recorder;
             motions[m]();
             const auto groups = BarsBetweenPolls(recorder.Stop());
             ASSERT_EQ(static_cast<int>(groups.size()) - 1, expectedFrames[m]) << "motion " << m;
@@ -307,12 +185,17 @@ const MotionCase motionCases[] = {
      [](int a, int b, int s) { JoinPair(b, a, s); }},
 };
 
+// Draws the board and plays the motions before the case's own; the key polls count from here.
+void PrepareMotion(const MotionCase& c, ProbeBackend& backend) {
+    DrawBoard();
+    c.before(c.a, c.b, c.step);
+    backend.polls = 0;
+}
+
 TEST_F(PairMotions, NewGameKeyStopsTheMotionAtItsFrame) {
     for (const MotionCase& c : motionCases) {
         // Count the motion's frames once without a key.
-        DrawBoard();
-        c.before(c.a, c.b, c.step);
-        backend.polls = 0;
+        PrepareMotion(c, backend);
         c.motion(c.a, c.b, c.step);
         const int frames = backend.polls;
         ASSERT_GT(frames, 1);
@@ -321,20 +204,16 @@ TEST_F(PairMotions, NewGameKeyStopsTheMotionAtItsFrame) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.a) + "," +
                          std::to_string(c.b) + " stopped after frame " + std::to_string(stopFrame));
             // The picture as the frame leaves it, from an undisturbed run.
-            DrawBoard();
-            c.before(c.a, c.b, c.step);
-            backend.polls = 0;
+            PrepareMotion(c, backend);
             backend.snapshotAtPoll = stopFrame;
             c.motion(c.a, c.b, c.step);
             const Screen atFrame = backend.snapshot;
             backend.snapshotAtPoll = 0;
 
-            DrawBoard();
-            c.before(c.a, c.b, c.step);
-            backend.polls = 0;
+            PrepareMotion(c, backend);
             backend.keyAtPoll = stopFrame;
             backend.keyCodes = {'n'};
-            TraceRecorder recorder;
+            TraceLineRecorder recorder;
             EXPECT_THROW(c.motion(c.a, c.b, c.step), RoundAbandoned);
             const auto lines = recorder.Stop();
             backend.keyAtPoll = 0;
@@ -348,9 +227,7 @@ TEST_F(PairMotions, NewGameKeyStopsTheMotionAtItsFrame) {
 
 TEST_F(PairMotions, PauseInAnyFrameLeavesThePictureOfAnUndisturbedRun) {
     for (const MotionCase& c : motionCases) {
-        DrawBoard();
-        c.before(c.a, c.b, c.step);
-        backend.polls = 0;
+        PrepareMotion(c, backend);
         c.motion(c.a, c.b, c.step);
         const int frames = backend.polls;
         Screen undisturbed = CurrentScreen();
@@ -358,9 +235,7 @@ TEST_F(PairMotions, PauseInAnyFrameLeavesThePictureOfAnUndisturbedRun) {
         for (const int pauseFrame : {1, frames / 2, frames}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.a) + "," +
                          std::to_string(c.b) + " paused in frame " + std::to_string(pauseFrame));
-            DrawBoard();
-            c.before(c.a, c.b, c.step);
-            backend.polls = 0;
+            PrepareMotion(c, backend);
             backend.keyAtPoll = pauseFrame;
             backend.keyCodes = {'p'};
             backend.addKey({{'x'}, -1});

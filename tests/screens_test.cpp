@@ -9,14 +9,10 @@ namespace {
 
 using namespace game_test;
 
-struct GaugeCase {
-    const char* keys; // the keys before the closing Enter
-    int speedValue;
-};
-
-// Every key rule of the gauge. Capital letters share their codes with the arrow and page keys'
-// scan codes and act as them; small letters and the game keys do nothing here.
-const GaugeCase GaugeCases[] = {
+// The keys before the closing Enter, and the speed value chosen. Every key rule of the gauge.
+// Capital letters share their codes with the arrow and page keys' scan codes and act as them; small
+// letters and the game keys do nothing here.
+const KeysCase GaugeCases[] = {
     {"", 15},
     {"Up", 20},
     {"Up Up Up Up Up Up Up Up", 50},
@@ -48,15 +44,15 @@ const GaugeCase GaugeCases[] = {
 };
 
 TEST(SpeedGauge, KeyTableSetsLevelAndBand) {
-    for (const GaugeCase& c : GaugeCases) {
+    for (const KeysCase& c : GaugeCases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);
         ScriptedScreen screen(std::string(c.keys) + " Enter");
-        EXPECT_EQ(ChooseSpeed(), c.speedValue);
+        EXPECT_EQ(ChooseSpeed(), c.expected);
         ASSERT_FALSE(screen.blockFrames.empty());
         // The band as the player saw it before Enter: light cyan from the tick of the level
         // down to the frame, black above, the frame's top row white.
         const Frame& gauge = screen.blockFrames.back();
-        const int bandTop = 420 - 40 * (c.speedValue / 5);
+        const int bandTop = 420 - 40 * (c.expected / 5);
         EXPECT_EQ(PixelOf(gauge, 160, 20), White);
         for (int y = 21; y <= 379; ++y) {
             const int expected = y >= bandTop ? LightCyan : Black;

@@ -2,106 +2,23 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
+#include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "animation/board.h"
 #include "animation/pair_motions.h"
 #include "animation/shuffle.h"
+#include "animation_test_support.h"
 #include "flow/round_outcome.h"
 #include "flow/speed_table.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/random.h"
-#include "platform/trace.h"
 
 namespace {
-
-using Screen = std::vector<uint8_t>;
-
-struct Rect {
-    int x1, y1, x2, y2;
-};
-
-struct TracedBar {
-    int x1, y1, x2, y2, fill;
-};
-
-Screen CurrentScreen() {
-    return Screen(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-}
-
-Screen ThreeStandingShells() {
-    Screen screen(ScreenWidth * ScreenHeight, 0);
-    auto paint = [&](const Rect& r, int colour) {
-        for (int y = r.y1; y <= r.y2; ++y)
-            for (int x = r.x1; x <= r.x2; ++x)
-                screen[static_cast<std::size_t>(y * ScreenWidth + x)] =
-                    static_cast<uint8_t>(colour);
-    };
-    paint({11, 80, 629, 409}, BoardColour);
-    for (int slot = 1; slot <= 3; ++slot)
-        paint({SlotLeft(slot), RowTop, SlotLeft(slot) + 155, RowBottom}, ShellColour);
-    return screen;
-}
-
-int DifferentPixels(const Screen& expected, const Screen& actual) {
-    int count = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) count += expected[i] != actual[i];
-    return count;
-}
-
-// Counts the key polls and can hand over a key at one of them.
-class ProbeBackend : public HeadlessBackend {
-  public:
-    int polls = 0;
-    int keyAtPoll = 0;
-    std::vector<uint8_t> keyCodes;
-
-    void pollKeys(std::deque<uint8_t>& keys) override {
-        ++polls;
-        if (polls == keyAtPoll) keys.insert(keys.end(), keyCodes.begin(), keyCodes.end());
-        HeadlessBackend::pollKeys(keys);
-    }
-};
-
-// Collects the trace, without time stamps, while it lives.
-class TraceRecorder {
-  public:
-    TraceRecorder() : file_(open_memstream(&buffer_, &size_)) { SetTraceFile(file_); }
-    ~TraceRecorder() { Stop(); }
-
-    std::vector<std::string> Stop() {
-        if (file_ != nullptr) {
-            SetTraceFile(nullptr);
-            std::fclose(file_);
-            file_ = nullptr;
-            std::istringstream in(std::string(buffer_, size_));
-            std::free(buffer_);
-            buffer_ = nullptr;
-            std::string line;
-            while (std::getline(in, line)) lines_.push_back(line.substr(line.find(' ') + 1));
-        }
-        return lines_;
-    }
-
-  private:
-    char* buffer_ = nullptr;
-    std::size_t size_ = 0;
-    std::FILE* file_;
-    std::vector<std::string> lines_;
-};
-
-bool ParseBar(const std::string& line, TracedBar& bar) {
-    return std::sscanf(line.c_str(), "Bar %d %d %d %d %d", &bar.x1, &bar.y1, &bar.x2, &bar.y2,
-                       &bar.fill) == 5;
-}
 
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
                                            const std::string& prefix) {
@@ -187,25 +104,15 @@ class ShellTracker {
     int at_[3][4] = {};
 };
 
-class Shuffle : public ::testing::Test {
+class Shuffle : public BoardTest {
   protected:
     void SetUp() override {
         std::copy(std::begin(SpeedTable), std::end(SpeedTable), savedTable_);
-        SetBackend(&backend);
-        int driver = 3, mode = 2;
-        InitGraph(driver, mode, "");
-        DrawBoard();
+        BoardTest::SetUp();
     }
 
     void TearDown() override {
         std::copy(std::begin(savedTable_), std::end(savedTable_), SpeedTable);
-    }
-
-    void DrawBoard() {
-        SetFillStyle(1, BoardColour);
-        Bar(11, 80, 629, 409);
-        SetFillStyle(1, ShellColour);
-        for (int slot = 1; slot <= 3; ++slot) Bar(SlotLeft(slot), 200, SlotLeft(slot) + 155, 290);
     }
 
     // Ten entries in use: slow and fast, steps that turn the shells over more than their own
@@ -215,8 +122,6 @@ class Shuffle : public ::testing::Test {
                                       {3, 1}, {-1, 1}, {11, 4}, {23, 9}, {100, 1}};
         for (int i = 0; i < 10; ++i) SpeedTable[5 * (i + 1)] = entries[i];
     }
-
-    ProbeBackend backend;
 
   private:
     SpeedEntry savedTable_[51];
@@ -270,7 +175,7 @@ TEST_F(Shuffle, ZeroSecondStopsWithRunTimeError200AtTheFirstMoveThatReadsIt) {
     // A move draws its riser first, then reads the entry; nothing is drawn.
     int markedSlot = 1;
     RandSeed = 1;
-    TraceRecorder recorder;
+    TraceLineRecorder recorder;
     EXPECT_EQ(ExitCodeOf([&] { ShuffleStep(20, markedSlot); }), 200);
     const auto lines = recorder.Stop();
     const std::string output = testing::internal::GetCapturedStdout();
@@ -287,7 +192,7 @@ TEST_F(Shuffle, NoMoveDrawsNothingAndPollsNoKey) {
     backend.addKey({{'n'}, 0});
     int markedSlot = 3;
     RandSeed = 0; // the first draw below 11 is 0
-    TraceRecorder recorder;
+    TraceLineRecorder recorder;
     ShuffleStep(20, markedSlot);
     const auto lines = recorder.Stop();
 
@@ -299,7 +204,7 @@ TEST_F(Shuffle, NoMoveDrawsNothingAndPollsNoKey) {
     EXPECT_EQ(draws[0].result, 0);
     for (std::size_t i = 1; i < draws.size(); ++i) EXPECT_EQ(draws[i].n, 3);
     EXPECT_EQ(lines.size(), draws.size()) << "nothing but the draws";
-    EXPECT_EQ(DifferentPixels(ThreeStandingShells(), CurrentScreen()), 0);
+    EXPECT_EQ(Differences(ThreeStandingShells(), CurrentScreen()), "");
     EXPECT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 'n');
 }
@@ -335,7 +240,7 @@ TEST_F(Shuffle, EachStepPlaysTheMoveItsDrawsPick) {
         RandSeed = seed;
         const int markedBefore = static_cast<int>(seed % 3) + 1;
         int markedSlot = markedBefore;
-        TraceRecorder recorder;
+        TraceLineRecorder recorder;
         ShuffleStep(25, markedSlot);
         const auto lines = recorder.Stop();
 
@@ -363,7 +268,7 @@ TEST_F(Shuffle, EachStepPlaysTheMoveItsDrawsPick) {
         seen.insert({moveKind == 0 ? 0 : moveKind <= 7 ? 1 : moveKind, r});
 
         DrawBoard();
-        TraceRecorder expected;
+        TraceLineRecorder expected;
         for (const Motion& m : MovesMotions(moveKind, a, b, r, 51, 25)) Play(m);
         EXPECT_EQ(LinesStartingWith(lines, "Bar"), LinesStartingWith(expected.Stop(), "Bar"))
             << "move " << moveKind << " of " << a << "," << b << " r " << r;
@@ -391,7 +296,7 @@ TEST_F(Shuffle, SwapMoveFollowsTheMarkedShell) {
             int markedSlot = c.marked;
             SwapMove(c.a, c.b, 10, markedSlot);
             EXPECT_EQ(markedSlot, c.after) << c.a << "," << c.b << " marked " << c.marked;
-            EXPECT_EQ(DifferentPixels(ThreeStandingShells(), CurrentScreen()), 0);
+            EXPECT_EQ(Differences(ThreeStandingShells(), CurrentScreen()), "");
         }
 }
 
@@ -412,7 +317,7 @@ TEST_F(Shuffle, NewGameKeyDuringAnExchangeLeavesMarkedSlotAlone) {
         markedSlot = 1;
         EXPECT_THROW(SwapMove(1, 3, 10, markedSlot), RoundAbandoned);
         EXPECT_EQ(markedSlot, 1) << "stopped at poll " << stopPoll << " of " << polls;
-        EXPECT_NE(DifferentPixels(ThreeStandingShells(), CurrentScreen()), 0)
+        EXPECT_NE(Differences(ThreeStandingShells(), CurrentScreen()), "")
             << "the exchange cannot have finished";
     }
 }
@@ -423,7 +328,7 @@ TEST_F(Shuffle, SameSeedSameMoves) {
         DrawBoard();
         RandSeed = seed;
         int markedSlot = 2;
-        TraceRecorder recorder;
+        TraceLineRecorder recorder;
         for (int step = 0; step < 40; ++step) ShuffleStep(20, markedSlot);
         auto lines = recorder.Stop();
         lines.push_back("marked " + std::to_string(markedSlot));
@@ -445,7 +350,7 @@ TEST_F(Shuffle, LongShuffleAtEverySpeedKeepsTheMarkedShellInMarkedSlot) {
         const int markedShell = tracker.StandingIn(markedSlot);
         int moves = 0;
         for (int step = 0; step < 300; ++step) {
-            TraceRecorder recorder;
+            TraceLineRecorder recorder;
             ShuffleStep(speedValue, markedSlot);
             const auto lines = recorder.Stop();
             moves += !lines.empty() && LinesStartingWith(lines, "Bar").size() > 0;
@@ -461,7 +366,7 @@ TEST_F(Shuffle, LongShuffleAtEverySpeedKeepsTheMarkedShellInMarkedSlot) {
             ASSERT_EQ(tracker.StandingIn(markedSlot), markedShell) << "after step " << step;
         }
         EXPECT_GT(moves, 200);
-        EXPECT_EQ(DifferentPixels(ThreeStandingShells(), CurrentScreen()), 0);
+        EXPECT_EQ(Differences(ThreeStandingShells(), CurrentScreen()), "");
     }
 }
 

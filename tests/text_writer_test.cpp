@@ -1,105 +1,21 @@
 // The text writer: character placement, the drawn punctuation, cutting and skipping.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/graphics.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/text_output.h"
-#include "platform/trace.h"
 #include "text/text_writer.h"
+#include "text_test_support.h"
 
 namespace {
 
-constexpr int TestSize = 8;
-
-// The glyph width in font units that the platform measures as px pixels at TestSize in this
-// font. Found by trying near the proportion of a wide probe, so the cases do not depend on how
-// the platform scales its units.
-int WidthUnits(const StrokeFont& font, int px) {
-    StrokeFont probe = font;
-    auto measure = [&probe](int units) {
-        probe.glyphs['A'].left = 0;
-        probe.glyphs['A'].right = units;
-        InstallFont(2, probe);
-        SetTextStyle(2, 0, TestSize);
-        return TextWidth("A");
-    };
-    constexpr int ProbeUnits = 100000;
-    const int guess =
-        static_cast<int>(static_cast<long long>(px) * ProbeUnits / measure(ProbeUnits));
-    for (int units = std::max(0, guess - 20); units <= guess + 20; ++units)
-        if (measure(units) == px) return units;
-    ADD_FAILURE() << "no glyph width gives " << px << " pixels";
-    return 0;
-}
-
-// Every glyph from the space on is widthPx wide, the font heightPx high at TestSize; no glyph
-// has strokes, so the screen shows only what the writer draws itself.
-StrokeFont EvenFont(int widthPx, int heightPx) {
-    StrokeFont font;
-    font.heightPerSize = static_cast<double>(heightPx) / TestSize;
-    // A tall span of font units, so that any width in pixels has a glyph width that gives it.
-    font.capTop = -200;
-    font.baseline = 0;
-    const int units = WidthUnits(font, widthPx);
-    for (int c = 32; c < 256; ++c) font.glyphs[c].right = units;
-    return font;
-}
-
-void SetWidth(StrokeFont& font, unsigned char ch, int widthPx) {
-    font.glyphs[ch].left = 0;
-    font.glyphs[ch].right = WidthUnits(font, widthPx);
-}
-
-void Use(const StrokeFont& font) {
-    InstallFont(2, font);
-    SetTextStyle(2, 0, TestSize);
-}
-
 using Pixels = std::vector<std::pair<int, int>>;
 
-class TextWriterTest : public ::testing::Test {
+class TextWriterTest : public TextTest {
   protected:
-    void SetUp() override {
-        SetBackend(&backend);
-        int driver = 3, mode = 2;
-        InitGraph(driver, mode, "");
-        Use(EvenFont(12, 16));
-        SetTextJustify(0, 1);
-        SetColor(14);
-        trace = std::tmpfile();
-        ASSERT_NE(trace, nullptr);
-        SetTraceFile(trace);
-    }
-    void TearDown() override {
-        SetTraceFile(nullptr);
-        std::fclose(trace);
-        CloseGraph();
-    }
-
-    // The calls traced since the last call, without their time stamps.
-    std::vector<std::string> TakeTrace() {
-        std::fflush(trace);
-        std::rewind(trace);
-        std::vector<std::string> lines;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, trace) != nullptr) {
-            std::string line(buffer);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            lines.push_back(line.substr(line.find(' ') + 1));
-        }
-        std::fclose(trace);
-        trace = std::tmpfile();
-        SetTraceFile(trace);
-        return lines;
-    }
-
     // The pixels that are not black, row by row.
     static Pixels LitPixels() {
         Pixels lit;
@@ -108,9 +24,6 @@ class TextWriterTest : public ::testing::Test {
                 if (GetPixel(x, y) != 0) lit.emplace_back(x, y);
         return lit;
     }
-
-    HeadlessBackend backend;
-    std::FILE* trace = nullptr;
 };
 
 std::string Letter(int x, const std::string& s) {
@@ -177,7 +90,7 @@ TEST_F(TextWriterTest, MarksUseTheMetricsOfA) {
     SetWidth(font, '.', 40);
     SetWidth(font, ',', 3);
     SetWidth(font, 'A', 24);
-    Use(font);
+    UseFont(font);
     int nextX = 0, nextLineY = 0;
     DrawTextChar(100, 200, 0, '.', nextX, nextLineY);
     EXPECT_EQ(nextX, 100 + 6 + 1);
@@ -193,7 +106,7 @@ TEST_F(TextWriterTest, LineStep) {
     const std::pair<int, int> cases[] = {{6, 212}, {13, 219}, {14, 223}, {16, 225}, {22, 231}};
     for (const auto& [height, lineY] : cases) {
         SCOPED_TRACE("height " + std::to_string(height));
-        Use(EvenFont(12, height));
+        UseFont(EvenFont(12, height));
         int nextX = -1, nextLineY = -1;
         DrawTextChar(100, 200, 0, ' ', nextX, nextLineY);
         EXPECT_EQ(nextX, 112);
@@ -220,7 +133,7 @@ TEST_F(TextWriterTest, MetricsAreSignedBytes) {
     for (const Case& c : cases) {
         SCOPED_TRACE("width " + std::to_string(c.widthPx) + " height " +
                      std::to_string(c.heightPx));
-        Use(EvenFont(c.widthPx, c.heightPx));
+        UseFont(EvenFont(c.widthPx, c.heightPx));
         int nextX = 0, nextLineY = 0;
         DrawTextChar(100, 200, 0, c.ch, nextX, nextLineY);
         EXPECT_EQ(nextX, c.nextX);
@@ -302,7 +215,7 @@ TEST_F(TextWriterTest, ScoreLabelStepsOverTheColonByTheWidthOfA) {
     StrokeFont font = EvenFont(12, 16);
     SetWidth(font, ' ', 7);
     SetWidth(font, ':', 30);
-    Use(font);
+    UseFont(font);
     WriteStatusText(100, 200, "Score : ");
     EXPECT_EQ(TakeTrace(), (std::vector<std::string>{
                                Letter(100, "S"), Letter(112, "c"), Letter(124, "o"),
