@@ -64,8 +64,6 @@ xdotool windowfocus --sync "$window"
 # Title (after its opening animation), instructions: then the game waits on the speed gauge.
 sleep 4
 xdotool key Return
-sleep 1
-xdotool key Return
 sleep 2
 echo "waiting on the gauge: $(measure "$game_pid") % of a core (X server: $(measure "$xvfb_pid") %)"
 
