@@ -46,8 +46,9 @@ fail() {
 }
 
 # A private X server on a free display: Xvfb picks the number and reports it when ready.
+# -noreset: no server reset when the last client leaves, which would refuse the next game.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1400x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1400x1100x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
