@@ -1,5 +1,6 @@
 #include "platform/headless/headless_backend.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -50,7 +51,7 @@ bool HeadlessBackend::addScript(const std::string& script, std::string& error) {
                 error = "bad key time in '" + token + "'";
                 return false;
             }
-            key.atMicros = static_cast<int64_t>(seconds * 1e6 + 0.5);
+            key.atMicros = std::llround(seconds * 1e6);
         }
         if (!KeyCodes(name, key.codes)) {
             error = "unknown key '" + token + "'";
