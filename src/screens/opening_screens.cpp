@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/text_output.h"
+#include "screens/drain_keyboard.h"
 #include "screens/speed_gauge.h"
 #include "text/text_writer.h"
 
@@ -39,10 +40,6 @@ const InstructionLine Instructions[] = {
     {25, 50, "difficulty  of the game using the up and down arrows  (range"},
     {25, 50, "1-10)."},
 };
-
-void DrainKeyboard() {
-    while (KeyPressed()) ReadKey();
-}
 
 void ShowTitle() {
     SetTextStyle(GothicFont, 0, 7);

@@ -4,16 +4,13 @@
 #include "platform/keyboard.h"
 #include "platform/numbers.h"
 #include "platform/text_output.h"
+#include "screens/drain_keyboard.h"
 
 namespace {
 
 // The row of the tick of level 1..10: 380 up to 20.
 int TickY(int level) {
     return 420 - 40 * level;
-}
-
-void DrainKeyboard() {
-    while (KeyPressed()) ReadKey();
 }
 
 void DrawGauge() {

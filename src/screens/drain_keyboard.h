@@ -1,0 +1,4 @@
+// Emptying the type-ahead, so keys pressed on one screen never reach the next.
+#pragma once
+
+void DrainKeyboard();
