@@ -46,7 +46,7 @@ TEST(Choice, KeyTableMovesTheArrow) {
         EXPECT_EQ(AskForShell(2), SameSpeed);
         // What the player saw before the choosing Enter: one arrow, under the chosen slot.
         const size_t keysBeforeEnter = screen.blockFrames.size() - 2;
-        const Frame& before = screen.blockFrames[keysBeforeEnter];
+        const Screen& before = screen.blockFrames[keysBeforeEnter];
         for (int slot = 1; slot <= 3; ++slot)
             EXPECT_EQ(PixelOf(before, ArrowX(slot), 340) == Red, slot == c.expected) << slot;
         // The verdict follows the chosen slot: the mark was under slot 2.
@@ -206,7 +206,7 @@ TEST(Menu, KeyTableMovesTheHighlight) {
             break;
         }
         // Before the final Enter: one white bar, at the highlighted row; the rest is blue.
-        const Frame& before = screen.blockFrames.back();
+        const Screen& before = screen.blockFrames.back();
         for (int top : {209, 238, 267})
             EXPECT_EQ(PixelOf(before, 615, top + 15), top == c.highlightTop ? White : Blue) << top;
         EXPECT_EQ(PixelOf(before, 615, c.highlightTop), White);

@@ -140,7 +140,8 @@ TEST(EndToEnd, NDuringTheShuffleBringsTheGaugeAndKeepsTheScore) {
     ASSERT_GE(shuffle.size(), 3u);
     const long nAt = (shuffle.front().ms + shuffle.back().ms) / 2;
 
-    const SimRun run = RunSim(round1 + "N@" + std::to_string(static_cast<double>(nAt) / 1000.0) + " Up Enter", Seed);
+    const SimRun run = RunSim(
+        round1 + "N@" + std::to_string(static_cast<double>(nAt) / 1000.0) + " Up Enter", Seed);
     EXPECT_EQ(run.exitCode, 3); // the script ends at round 3's choice
     // Nothing more of round 2 after the N: the gauge follows at once.
     size_t readN = 0;

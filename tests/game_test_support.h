@@ -19,16 +19,11 @@
 #include "platform/headless/png_file.h"
 #include "platform/program_exit.h"
 #include "platform/trace.h"
+#include "platform_test_support.h"
 
 namespace game_test {
 
-using Frame = std::vector<uint8_t>;
-
-inline Frame CopyFrame() {
-    return Frame(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-}
-
-inline int PixelOf(const Frame& frame, int x, int y) {
+inline int PixelOf(const Screen& frame, int x, int y) {
     return frame[static_cast<size_t>(y) * ScreenWidth + x];
 }
 
@@ -54,7 +49,7 @@ class ScriptedScreen {
         int mode = 2;
         InitGraph(driver, mode, "");
         addKeys(keys);
-        backend.onBlock = [this] { blockFrames.push_back(CopyFrame()); };
+        backend.onBlock = [this] { blockFrames.push_back(CurrentScreen()); };
     }
     ~ScriptedScreen() { CloseGraph(); }
 
@@ -64,7 +59,7 @@ class ScriptedScreen {
     }
 
     ObservedBackend backend;
-    std::vector<Frame> blockFrames;
+    std::vector<Screen> blockFrames;
 };
 
 // A row of a key table: the keys typed before the closing keys, and the value they lead to.
@@ -74,15 +69,6 @@ struct KeysCase {
 };
 
 // Runs the action and returns the code it ended the program with, or -1 when it returned.
-inline int ExitCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramExit& exit) {
-        return exit.code;
-    }
-    return -1;
-}
-
 // Every speed in use gets the supplied table's entry, so rounds run without the file.
 inline void FillSpeedTable() {
     for (int i = 1; i <= 50; ++i) SpeedTable[i] = {11, 35};
@@ -207,7 +193,7 @@ inline std::vector<int> MarkedSlotsFromTrace(const std::vector<TracedCall>& call
 
 // Compares a screen with a reference image by colour index. KORVAL_UPDATE_GOLDEN=1 rewrites the
 // reference instead; review the new picture before committing it.
-inline void ExpectMatchesGolden(const std::string& name, const Frame& frame) {
+inline void ExpectMatchesGolden(const std::string& name, const Screen& frame) {
     const std::string path = std::string(KORVAL_SOURCE_DIR) + "/tests/golden/" + name + ".png";
     const char* update = std::getenv("KORVAL_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
@@ -215,7 +201,7 @@ inline void ExpectMatchesGolden(const std::string& name, const Frame& frame) {
         ASSERT_TRUE(WriteScreenPng(path, frame.data(), ScreenWidth, ScreenHeight)) << path;
         return;
     }
-    Frame expected;
+    Screen expected;
     int width = 0;
     int height = 0;
     ASSERT_TRUE(ReadScreenPng(path, expected, width, height))

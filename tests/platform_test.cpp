@@ -10,15 +10,6 @@
 #include "platform_test_support.h"
 
 namespace {
-int ExitCodeOf(void (*action)()) {
-    try {
-        action();
-    } catch (const ProgramExit& e) {
-        return e.code;
-    }
-    return -1;
-}
-
 TEST(Numbers, RoundingAndTruncation) {
     EXPECT_EQ(Round(2.5), 3);
     EXPECT_EQ(Round(-2.5), -3);

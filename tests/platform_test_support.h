@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/program_exit.h"
 #include "platform/trace.h"
 
 // Puts the backend behind the graphics and opens the 640 x 480 screen on it.
@@ -18,6 +20,16 @@ inline void StartGraphics(HeadlessBackend& backend) {
     int driver = 3;
     int mode = 2;
     InitGraph(driver, mode, "");
+}
+
+// The exit code with which the action ended the program, or -1 when it returned.
+inline int ExitCodeOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+    return -1;
 }
 
 struct HeadlessScreen {

@@ -102,8 +102,8 @@ TEST(BoardPanels, BevelsOverlapInDrawingOrderAndLeaveGaps) {
 struct RoundRun {
     RoundOutcome outcome = SameSpeed;
     std::vector<TracedCall> calls;
-    Frame afterDropIn;
-    std::vector<Frame> blockFrames;
+    Screen afterDropIn;
+    std::vector<Screen> blockFrames;
 };
 
 // One round at speed 15 from the given seed, with the choice and menu keys given.
@@ -113,7 +113,7 @@ RoundRun PlayOneRound(uint32_t seed, const std::string& keys, bool resetScore = 
     RoundRun run;
     screen.backend.onSleep = [&](int64_t micros) {
         // The one-second wait after the drop-in is the round's first.
-        if (micros == 1000000 && run.afterDropIn.empty()) run.afterDropIn = CopyFrame();
+        if (micros == 1000000 && run.afterDropIn.empty()) run.afterDropIn = CurrentScreen();
     };
     TraceRecorder trace;
     RandSeed = seed;
@@ -224,9 +224,9 @@ TEST(Round, PauseDuringTheDropInHoldsTheShells) {
     ScriptedScreen screen;
     screen.backend.addKey({{'p'}, 1000000});
     screen.backend.addKey({{'x'}, 5000000});
-    Frame paused;
+    Screen paused;
     screen.backend.onBlock = [&] {
-        if (paused.empty()) paused = CopyFrame();
+        if (paused.empty()) paused = CurrentScreen();
     };
     TraceRecorder trace;
     // The script ends at the choice.

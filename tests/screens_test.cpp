@@ -51,7 +51,7 @@ TEST(SpeedGauge, KeyTableSetsLevelAndBand) {
         ASSERT_FALSE(screen.blockFrames.empty());
         // The band as the player saw it before Enter: light cyan from the tick of the level
         // down to the frame, black above, the frame's top row white.
-        const Frame& gauge = screen.blockFrames.back();
+        const Screen& gauge = screen.blockFrames.back();
         const int bandTop = 420 - 40 * (c.expected / 5);
         EXPECT_EQ(PixelOf(gauge, 160, 20), White);
         for (int y = 21; y <= 379; ++y) {
@@ -141,9 +141,9 @@ TEST(OpeningScreens, SkipIntroGoesStraightToTheGauge) {
 
 TEST(OpeningScreens, MatchReferenceImages) {
     ScriptedScreen screen("Enter Enter");
-    Frame title;
+    Screen title;
     screen.backend.onSleep = [&](int64_t) {
-        if (title.empty()) title = CopyFrame();
+        if (title.empty()) title = CurrentScreen();
     };
     ShowOpeningScreens(false);
     ASSERT_EQ(screen.blockFrames.size(), 2u);

@@ -127,15 +127,6 @@ class Shuffle : public BoardTest {
     SpeedEntry savedTable_[51];
 };
 
-int ExitCodeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramExit& e) {
-        return e.code;
-    }
-    return -1;
-}
-
 TEST_F(Shuffle, VerticalStepFromTheSpeedEntry) {
     struct Case {
         int speedValue;

@@ -78,7 +78,9 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
 
 void PresentFrame(bool waiting) {
     if (!graphicsOpen) return;
-    CurrentBackend().present(frame.data(), TakeFrameChanged(), waiting);
+    const bool changed = frameChanged;
+    frameChanged = false;
+    CurrentBackend().present(frame.data(), changed, waiting);
 }
 
 void InitGraph(int& graphDriver, int& graphMode, const std::string& /*pathToDriver*/) {
@@ -239,10 +241,4 @@ int GetPixel(int x, int y) {
 
 const uint8_t* FrameBuffer() {
     return frame.data();
-}
-
-bool TakeFrameChanged() {
-    const bool changed = frameChanged;
-    frameChanged = false;
-    return changed;
 }

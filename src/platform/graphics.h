@@ -55,5 +55,3 @@ void FillPoly(int numPoints, const PointType* points);
 int GetPixel(int x, int y);
 // The indexed frame, row by row; changes whenever anything is drawn.
 const uint8_t* FrameBuffer();
-// True when the frame changed since the last call of TakeFrameChanged.
-bool TakeFrameChanged();

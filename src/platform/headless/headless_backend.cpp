@@ -63,13 +63,10 @@ bool HeadlessBackend::addScript(const std::string& script, std::string& error) {
 }
 
 bool HeadlessBackend::openScreen() {
-    open_ = true;
     return true;
 }
 
-void HeadlessBackend::closeScreen() {
-    open_ = false;
-}
+void HeadlessBackend::closeScreen() {}
 
 void HeadlessBackend::present(const uint8_t* /*frame*/, bool /*changed*/, bool /*waiting*/) {}
 

@@ -35,7 +35,6 @@ class HeadlessBackend : public Backend {
     int64_t limitMicros = 0;
 
     const std::vector<ToneEvent>& tones() const { return tones_; }
-    bool screenOpen() const { return open_; }
 
     bool openScreen() override;
     void closeScreen() override;
@@ -53,7 +52,6 @@ class HeadlessBackend : public Backend {
 
     TimeOfDay start_;
     int64_t now_ = 0;
-    bool open_ = false;
     std::deque<ScriptedKey> script_;
     std::vector<ToneEvent> tones_;
 };
