@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -28,11 +29,18 @@ double CpuSeconds() {
 
 // Converting the indexed frame and putting it in the window, every time a new frame.
 void BM_ConvertAndPresent(benchmark::State& state) {
+    SdlWindow window;
+    if (!window.open()) {
+        state.SkipWithError("no window");
+        return;
+    }
     std::vector<uint8_t> frame(ScreenWidth * ScreenHeight);
     for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 % 16);
+    int64_t frames = 0;
     for (auto _ : state) {
         frame[0] = static_cast<uint8_t>(frame[0] ^ 1);
-        backend->present(frame.data(), true, true);
+        window.setPicture(Picture{frame.data(), ScreenWidth, ScreenHeight});
+        window.show(++frames);
     }
 }
 BENCHMARK(BM_ConvertAndPresent)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
@@ -46,10 +54,9 @@ void MeasureWaiting(double seconds) {
         event.text.text[0] = 'x';
         SDL_PushEvent(&event);
     });
-    std::deque<uint8_t> keys;
     double cpu = CpuSeconds();
     int64_t start = backend->nowMicros();
-    backend->waitKey(keys);
+    backend->waitKeys();
     double wall = static_cast<double>(backend->nowMicros() - start) * 1e-6;
     cpu = CpuSeconds() - cpu;
     sender.join();
@@ -74,8 +81,7 @@ std::vector<int64_t> RunMotion(int frames) {
         SetFillStyle(1, Green);
         Bar(60, y, 215, y + 89);
         Bar(410, 310 - (y - 145), 565, 310 - (y - 145) + 89);
-        std::deque<uint8_t> keys;
-        backend->pollKeys(keys);
+        KeyPressed();
         PaceMotionFrame();
         wakeTimes.push_back(backend->nowMicros());
     }
@@ -89,7 +95,8 @@ void MeasureMotion(int frames) {
     double wall = static_cast<double>(backend->nowMicros() - start) * 1e-6;
     cpu = CpuSeconds() - cpu;
     std::printf("animating at 60 fps: %.2f %% of a core (%d frames in %.2f s, %lld shown)\n",
-                100.0 * cpu / wall, frames, wall, static_cast<long long>(backend->framesShown()));
+                100.0 * cpu / wall, frames, wall,
+                static_cast<long long>(backend->window().framesShown()));
 
     std::vector<int64_t> error;
     for (std::size_t i = 1; i < wake.size(); ++i) error.push_back(wake[i] - wake[i - 1] - 16667);
@@ -114,7 +121,7 @@ void MeasureMotion(int frames) {
 int main(int argc, char** argv) {
     SdlBackend sdl;
     backend = &sdl;
-    SetBackend(&sdl);
+    BackendScope scope(sdl);
     int driver = 0;
     int mode = 0;
     InitGraph(driver, mode, "");

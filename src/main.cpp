@@ -5,6 +5,6 @@
 
 int main() {
     SdlBackend backend;
-    SetBackend(&backend);
+    BackendScope scope(backend);
     return RunProgram();
 }

@@ -63,12 +63,15 @@ class ProbeBackend : public HeadlessBackend {
     int snapshotAtPoll = 0;
     Screen snapshot;
 
-    void pollKeys(std::deque<uint8_t>& keys) override {
+    std::vector<uint8_t> pollKeys() override {
         ++polls;
         if (Tracing()) TraceLine("poll");
         if (polls == snapshotAtPoll) snapshot = CurrentScreen();
-        if (polls == keyAtPoll) keys.insert(keys.end(), keyCodes.begin(), keyCodes.end());
-        HeadlessBackend::pollKeys(keys);
+        std::vector<uint8_t> codes;
+        if (polls == keyAtPoll) codes = keyCodes;
+        const std::vector<uint8_t> due = HeadlessBackend::pollKeys();
+        codes.insert(codes.end(), due.begin(), due.end());
+        return codes;
     }
 };
 
@@ -85,11 +88,12 @@ inline void DrawBoard() {
 class BoardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        StartGraphics(backend);
+        scope = StartGraphics(backend);
         SetTextStyle(SmallFont, 0, 8);
         SetTextJustify(LeftText, 1);
         DrawBoard();
     }
 
     ProbeBackend backend;
+    std::unique_ptr<BackendScope> scope;
 };

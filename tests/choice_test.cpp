@@ -2,7 +2,7 @@
 
 #include "flow/choice.h"
 #include "flow/choice_arrow.h"
-#include "flow/score.h"
+#include "game/score.h"
 #include "game_test_support.h"
 #include "platform/text_output.h"
 

@@ -74,7 +74,8 @@ std::string Digests(const fs::path& dir) {
 
 TEST(FixtureGame, TraceSnapshotsAndSoundAreUnchanged) {
     const fs::path fixtures = fs::path(KORVAL_SOURCE_DIR) / "tests" / "fixtures";
-    const fs::path dir = fs::path(testing::TempDir()) / ("korval_fixture_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("korval_fixture_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data" / "vysl.txt", dir / "vysl.txt");
@@ -90,9 +91,9 @@ TEST(FixtureGame, TraceSnapshotsAndSoundAreUnchanged) {
         CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() + "'");
     const std::string trace = ReadWhole(dir / "game.trace");
     if (trace != expectedTrace) {
-        const std::string diff = CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() +
-                                               "' | diff - '" + (dir / "game.trace").string() +
-                                               "' | head -20");
+        const std::string diff =
+            CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() + "' | diff - '" +
+                          (dir / "game.trace").string() + "' | head -20");
         ADD_FAILURE() << "the trace differs from tests/fixtures/game.trace.xz:\n" << diff;
     }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/game_keys.h"
-#include "flow/round_outcome.h"
-#include "flow/speed_table.h"
+#include "game/game_keys.h"
+#include "game/round_outcome.h"
+#include "game/speed_table.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/keyboard.h"
@@ -45,12 +45,12 @@ const char* const KeysText = "Esc - Quit, N - New game, P - Pause";
 class GameKeys : public ::testing::Test {
   protected:
     void SetUp() override {
-        StartGraphics(backend);
+        scope = StartGraphics(backend);
         DrawStatusPanel();
-        backend.onBlock = [this] {
+        backend.setOnBlock([this] {
             ++blocks;
             screenWhenBlocked = CurrentScreen();
-        };
+        });
     }
 
     void TearDown() override {
@@ -61,6 +61,7 @@ class GameKeys : public ::testing::Test {
     int NextPendingKey() { return KeyPressed() ? ReadKey() : -1; }
 
     HeadlessBackend backend;
+    std::unique_ptr<BackendScope> scope;
     int blocks = 0;
     Screen screenWhenBlocked;
 };

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/speed_table.h"
+#include "game/speed_table.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_file.h"
@@ -43,13 +43,9 @@ class ObservedBackend : public HeadlessBackend {
 class ScriptedScreen {
   public:
     explicit ScriptedScreen(const std::string& keys = "", TimeOfDay start = {12, 0, 0, 0})
-        : backend(start) {
-        SetBackend(&backend);
-        int driver = 3;
-        int mode = 2;
-        InitGraph(driver, mode, "");
+        : backend(start), scope(StartGraphics(backend)) {
         addKeys(keys);
-        backend.onBlock = [this] { blockFrames.push_back(CurrentScreen()); };
+        backend.setOnBlock([this] { blockFrames.push_back(CurrentScreen()); });
     }
     ~ScriptedScreen() { CloseGraph(); }
 
@@ -59,6 +55,7 @@ class ScriptedScreen {
     }
 
     ObservedBackend backend;
+    std::unique_ptr<BackendScope> scope;
     std::vector<Screen> blockFrames;
 };
 

@@ -9,7 +9,7 @@
 #include "animation/board.h"
 #include "animation/pair_motions.h"
 #include "animation_test_support.h"
-#include "flow/round_outcome.h"
+#include "game/round_outcome.h"
 #include "platform/graphics.h"
 #include "platform/text_output.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,28 +15,36 @@
 #include "platform/program_exit.h"
 #include "platform/trace.h"
 
-// Puts the backend behind the graphics and opens the 640 x 480 screen on it.
-inline void StartGraphics(HeadlessBackend& backend) {
-    SetBackend(&backend);
+// Puts the backend behind the graphics, for as long as the returned scope lives, and opens the
+// 640 x 480 screen on it.
+[[nodiscard]] inline std::unique_ptr<BackendScope> StartGraphics(Backend& backend) {
+    auto scope = std::make_unique<BackendScope>(backend);
     int driver = 3;
     int mode = 2;
     InitGraph(driver, mode, "");
+    return scope;
 }
 
-// The exit code with which the action ended the program, or -1 when it returned.
+// The exit code with which the action ended the program, or -1 when it returned; a used-up
+// script and the time limit give korval-sim's statuses 3 and 4.
 inline int ExitCodeOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const ProgramExit& e) {
         return e.code;
+    } catch (const ScriptUsedUp&) {
+        return 3;
+    } catch (const TimeLimitReached&) {
+        return 4;
     }
     return -1;
 }
 
 struct HeadlessScreen {
     HeadlessBackend backend;
+    std::unique_ptr<BackendScope> scope;
     explicit HeadlessScreen(TimeOfDay start = {12, 0, 0, 0}) : backend(start) {
-        StartGraphics(backend);
+        scope = StartGraphics(backend);
     }
 };
 

@@ -3,8 +3,8 @@
 #include "animation/board.h"
 #include "flow/board_panels.h"
 #include "flow/round.h"
-#include "flow/score.h"
 #include "flow/shuffle_clock.h"
+#include "game/score.h"
 #include "game_test_support.h"
 #include "platform/random.h"
 #include "platform/text_output.h"
@@ -225,9 +225,9 @@ TEST(Round, PauseDuringTheDropInHoldsTheShells) {
     screen.backend.addKey({{'p'}, 1000000});
     screen.backend.addKey({{'x'}, 5000000});
     Screen paused;
-    screen.backend.onBlock = [&] {
+    screen.backend.setOnBlock([&] {
         if (paused.empty()) paused = CurrentScreen();
-    };
+    });
     TraceRecorder trace;
     // The script ends at the choice.
     EXPECT_EQ(ExitCodeOf([] { PlayRound(15, true); }), 3);

@@ -105,9 +105,9 @@ TEST(SpeedGauge, BandGrowsAndShrinksRowByRow) {
 TEST(OpeningScreens, TitleStaysThreeSecondsWithoutAKey) {
     ScriptedScreen screen("Enter Enter");
     int64_t instructionsAt = -1;
-    screen.backend.onBlock = [&] {
+    screen.backend.setOnBlock([&] {
         if (instructionsAt < 0) instructionsAt = screen.backend.nowMicros();
-    };
+    });
     EXPECT_EQ(ShowOpeningScreens(false), 15);
     EXPECT_GE(instructionsAt, 3000000);
     EXPECT_LT(instructionsAt, 3100000);
@@ -118,10 +118,10 @@ TEST(OpeningScreens, KeyEndsTitleAndIsDiscarded) {
     ScriptedScreen screen("Enter@1.0 Esc Right Enter Enter");
     std::vector<int64_t> blockTimes;
     std::vector<int> blockCorner;
-    screen.backend.onBlock = [&] {
+    screen.backend.setOnBlock([&] {
         blockTimes.push_back(screen.backend.nowMicros());
         blockCorner.push_back(GetPixel(5, 5));
-    };
+    });
     EXPECT_EQ(ShowOpeningScreens(false), 15);
     ASSERT_EQ(blockTimes.size(), 4u);
     EXPECT_LT(blockTimes[0], 1010000);
@@ -133,7 +133,7 @@ TEST(OpeningScreens, KeyEndsTitleAndIsDiscarded) {
 TEST(OpeningScreens, SkipIntroGoesStraightToTheGauge) {
     ScriptedScreen screen("Up Enter");
     int blocks = 0;
-    screen.backend.onBlock = [&] { ++blocks; };
+    screen.backend.setOnBlock([&] { ++blocks; });
     EXPECT_EQ(ShowOpeningScreens(true), 20);
     EXPECT_EQ(blocks, 2);
     EXPECT_EQ(screen.backend.nowMicros(), 0);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "flow/speed_table.h"
+#include "game/speed_table.h"
 #include "platform/program_exit.h"
 
 namespace {

@@ -64,7 +64,7 @@ inline void UseFont(const StrokeFont& font) {
 class TextTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        StartGraphics(backend);
+        scope = StartGraphics(backend);
         UseFont(EvenFont(12, 16));
         SetTextJustify(0, 1);
         SetColor(14);
@@ -79,5 +79,6 @@ class TextTest : public ::testing::Test {
     std::vector<std::string> TakeTrace() { return trace->Take(); }
 
     HeadlessBackend backend;
+    std::unique_ptr<BackendScope> scope;
     std::optional<TraceLineRecorder> trace;
 };

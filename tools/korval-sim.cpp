@@ -14,19 +14,26 @@
 #include "platform/trace.h"
 
 namespace {
+// The driver's own statuses, beside the game's.
+constexpr int ScriptUsedUpStatus = 3;
+constexpr int TimeLimitStatus = 4;
 constexpr int UsageError = 64;
 
 const char* const Usage =
     "usage: korval-sim [--clock HH:MM:SS.hh] [--seed N] [--keys SCRIPT] [--snap DIR]\n"
     "                  [--trace FILE] [--wav FILE] [--max-seconds S]\n";
 
-bool ParseClock(const char* text, TimeOfDay& time) {
-    int h = 0, m = 0, s = 0, c = 0, used = 0;
-    if (std::sscanf(text, "%2d:%2d:%2d.%2d%n", &h, &m, &s, &c, &used) != 4 || text[used] != '\0' ||
-        h > 23 || m > 59 || s > 59 || c > 99 || h < 0 || m < 0 || s < 0 || c < 0)
-        return false;
-    time = {h, m, s, c};
-    return true;
+// Exactly HH:MM:SS.hh, two digits each.
+bool ParseClock(const std::string& text, TimeOfDay& time) {
+    const std::string shape = "00:00:00.00";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) return false;
+    }
+    auto field = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    time = {field(0), field(3), field(6), field(9)};
+    return time.hour <= 23 && time.minute <= 59 && time.second <= 59;
 }
 
 bool ParseNumber(const char* text, double low, double high, double& value) {
@@ -88,7 +95,7 @@ int main(int argc, char** argv) {
     HeadlessBackend backend(start);
     std::string error;
     if (!backend.addScript(keys, error)) return Fail(error);
-    backend.limitMicros = static_cast<int64_t>(maxSeconds * 1e6);
+    backend.setTimeLimit(static_cast<int64_t>(maxSeconds * 1e6));
 
     int snapCount = 0;
     auto snap = [&] {
@@ -98,7 +105,7 @@ int main(int argc, char** argv) {
         if (!WriteScreenPng(snapDir + name, FrameBuffer(), ScreenWidth, ScreenHeight))
             std::fprintf(stderr, "korval-sim: cannot write %s%s\n", snapDir.c_str(), name);
     };
-    backend.onBlock = snap;
+    backend.setOnBlock(snap);
 
     std::FILE* trace = nullptr;
     if (!tracePath.empty()) {
@@ -107,10 +114,22 @@ int main(int argc, char** argv) {
         SetTraceFile(trace);
     }
 
-    SetBackend(&backend);
-    const int code = RunProgram([&] {
-        if (haveSeed) RandSeed = seed;
-    });
+    int code = 0;
+    {
+        BackendScope scope(backend);
+        try {
+            code = RunProgram([&] {
+                if (haveSeed) RandSeed = seed;
+            });
+        } catch (const ScriptUsedUp&) {
+            std::fputs("korval-sim: the key script is used up while the game waits for a key\n",
+                       stderr);
+            code = ScriptUsedUpStatus;
+        } catch (const TimeLimitReached&) {
+            std::fputs("korval-sim: stopped at --max-seconds\n", stderr);
+            code = TimeLimitStatus;
+        }
+    }
     std::fflush(stdout);
 
     snap();
@@ -118,7 +137,7 @@ int main(int argc, char** argv) {
         SetTraceFile(nullptr);
         std::fclose(trace);
     }
-    if (!wavPath.empty() && !WriteBeeperWav(wavPath, backend.tones(), backend.nowMicros()))
-        std::fprintf(stderr, "korval-sim: cannot write %s\n", wavPath.c_str());
+    if (!wavPath.empty() && !WriteBeeperWav(wavPath, backend.tones(), backend.nowMicros(), error))
+        std::fprintf(stderr, "korval-sim: %s\n", error.c_str());
     return code;
 }

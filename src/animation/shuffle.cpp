@@ -1,7 +1,7 @@
 #include "animation/shuffle.h"
 
 #include "animation/pair_motions.h"
-#include "flow/speed_table.h"
+#include "game/speed_table.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
 

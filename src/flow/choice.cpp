@@ -3,7 +3,7 @@
 #include "animation/flip.h"
 #include "flow/choice_arrow.h"
 #include "flow/round_menu.h"
-#include "flow/score.h"
+#include "game/score.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -35,8 +35,7 @@ int ChooseShell() {
     // Deliberate: a blocking read, so Esc, N and P have no meaning here.
     int code;
     do {
-        code = ReadKey();
-        if (code == 0) code = ReadKey();
+        code = ReadKeyCode();
         if (code == ScanLeft || code == ScanRight) {
             previousSlot = arrowSlot;
             arrowSlot = ArrowSlotAfterKey(arrowSlot, code);

@@ -1,6 +1,6 @@
 // The player's choice, the verdict and the after-round menu.
 #pragma once
 
-#include "flow/round_outcome.h"
+#include "game/round_outcome.h"
 
 RoundOutcome AskForShell(int markedSlot);

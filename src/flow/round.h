@@ -1,6 +1,6 @@
 // One round: board, drop-in, reveal, timed shuffle, then the player's choice.
 #pragma once
 
-#include "flow/round_outcome.h"
+#include "game/round_outcome.h"
 
 RoundOutcome PlayRound(int speedValue, bool resetScore);

@@ -1,7 +1,7 @@
 #include "flow/round_menu.h"
 
 #include "flow/board_panels.h"
-#include "flow/quit_game.h"
+#include "game/quit_game.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "text/text_writer.h"
@@ -17,12 +17,6 @@ int RowOfTop(int top) {
 
 void WriteItem(int top) {
     WriteStatusText(20, top + 11, MenuItems[RowOfTop(top)]);
-}
-
-int ReadKeyCode() {
-    int code = ReadKey();
-    if (code == 0) code = ReadKey();
-    return code;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The after-round menu: same speed, changed speed, or quit.
 #pragma once
 
-#include "flow/round_outcome.h"
+#include "game/round_outcome.h"
 
 // Top rows of the three highlight bars; they stay put whatever line step the font has.
 constexpr int MenuTops[3] = {209, 238, 267};

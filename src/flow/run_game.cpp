@@ -1,23 +1,39 @@
 #include "flow/run_game.h"
 
 #include "flow/round.h"
-#include "flow/speed_table.h"
+#include "game/quit_game.h"
+#include "game/speed_table.h"
+#include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
 #include "platform/random.h"
 #include "screens/opening_screens.h"
 
-int RunProgram(const std::function<void()>& afterSeeding) {
-    try {
-        LoadSpeedTable();
-        int graphDriver = 3;
-        int graphMode = 2;
-        InitGraph(graphDriver, graphMode, "");
-        Randomize();
-        if (afterSeeding) afterSeeding();
-        RunGame();
-    } catch (const ProgramExit& exit) {
+namespace {
+// The table file stays open for the whole run; however the run ends, it is closed once.
+struct SpeedFileCloser {
+    ~SpeedFileCloser() {
         if (speedFile.handle != nullptr) CloseTextFile(speedFile);
+    }
+};
+} // namespace
+
+int RunProgram(const std::function<void()>& afterSeeding) {
+    SpeedFileCloser closer;
+    try {
+        try {
+            LoadSpeedTable();
+            int graphDriver = 3;
+            int graphMode = 2;
+            InitGraph(graphDriver, graphMode, "");
+            Randomize();
+            if (afterSeeding) afterSeeding();
+            RunGame();
+        } catch (const WindowClosed&) {
+            // The close button quits as Esc does, from whatever wait the game was in.
+            QuitGame();
+        }
+    } catch (const ProgramExit& exit) {
         return exit.code;
     }
 }

@@ -10,8 +10,14 @@ Backend* current = nullptr;
 void ResetKeyboard();
 void ResetPace();
 
-void SetBackend(Backend* backend) {
-    current = backend;
+BackendScope::BackendScope(Backend& backend) {
+    current = &backend;
+    ResetKeyboard();
+    ResetPace();
+}
+
+BackendScope::~BackendScope() {
+    current = nullptr;
     ResetKeyboard();
     ResetPace();
 }

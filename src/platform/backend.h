@@ -1,12 +1,27 @@
 // What a backend supplies: the screen, keys, the beeper and time. No library type crosses here.
+// The game is blocking and single-threaded; every wait it makes reaches the backend through
+// waitKeys or sleepUntil, so a backend that must hand control back to its host (a web page)
+// does so there.
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 struct TimeOfDay {
     int hour, minute, second, sec100;
 };
+
+// An indexed picture in the 16-colour palette (`Palette` in graphics.h): the 640 x 480
+// graphics screen, or the 640 x 400 text screen.
+struct Picture {
+    const uint8_t* pixels = nullptr; // width * height colour indices, row by row
+    int width = 0;
+    int height = 0;
+};
+
+// Thrown by a backend out of a wait or a poll when the player has closed the window; the game
+// then quits as Esc makes it quit. A backend throws it once, and silences the beeper first.
+struct WindowClosed {};
 
 class Backend {
   public:
@@ -15,24 +30,34 @@ class Backend {
     // Opens the screen; false (with the reason on standard error) when there is none.
     virtual bool openScreen() = 0;
     virtual void closeScreen() = 0;
-    // Shows the 640 x 480 indexed frame. waiting: the game is about to block for a key,
-    // so the frame must be on screen now.
-    virtual void present(const uint8_t* frame, bool changed, bool waiting) = 0;
+    // The picture has changed. Its pixels stay valid until the next call; the backend shows
+    // them at its own pace, and at the latest before it blocks in waitKeys.
+    virtual void present(const Picture& picture) = 0;
 
-    // Appends key codes that have arrived (0 and a scan code for an extended key).
-    virtual void pollKeys(std::deque<uint8_t>& keys) = 0;
-    // Blocks until at least one key code has been appended.
-    virtual void waitKey(std::deque<uint8_t>& keys) = 0;
+    // Key codes that have arrived, oldest first, without waiting: a character, or 0 and then
+    // the scan code of a key without one.
+    virtual std::vector<uint8_t> pollKeys() = 0;
+    // Blocks until at least one key code has arrived, and returns those that have.
+    virtual std::vector<uint8_t> waitKeys() = 0;
 
-    // The beeper, at the current time.
+    // The beeper, from now on.
     virtual void tone(int hz) = 0;
     virtual void silence() = 0;
 
-    // Monotonic microseconds and the time of day at that moment.
+    // Monotonic microseconds since the backend started, and the time of day.
     virtual int64_t nowMicros() = 0;
     virtual TimeOfDay timeOfDay() = 0;
+    // Returns once nowMicros() has reached micros.
     virtual void sleepUntil(int64_t micros) = 0;
 };
 
-void SetBackend(Backend* backend);
+// Puts a backend behind the platform for the scope's lifetime, and takes it away at the end.
+class BackendScope {
+  public:
+    explicit BackendScope(Backend& backend);
+    ~BackendScope();
+    BackendScope(const BackendScope&) = delete;
+    BackendScope& operator=(const BackendScope&) = delete;
+};
+
 Backend& CurrentBackend();

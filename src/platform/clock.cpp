@@ -16,7 +16,7 @@ constexpr int64_t StallMicros = 50000;
 int64_t paceDeadline = 0;
 
 void SleepUntil(int64_t deadline) {
-    PresentFrame(false);
+    PresentFrame();
     CurrentBackend().sleepUntil(deadline);
 }
 

@@ -76,11 +76,10 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
     }
 }
 
-void PresentFrame(bool waiting) {
-    if (!graphicsOpen) return;
-    const bool changed = frameChanged;
+void PresentFrame() {
+    if (!graphicsOpen || !frameChanged) return;
     frameChanged = false;
-    CurrentBackend().present(frame.data(), changed, waiting);
+    CurrentBackend().present(Picture{frame.data(), ScreenWidth, ScreenHeight});
 }
 
 void InitGraph(int& graphDriver, int& graphMode, const std::string& /*pathToDriver*/) {

@@ -11,10 +11,14 @@ namespace {
 // The type-ahead buffer: an extended key sits here as 0 followed by its scan code.
 std::deque<uint8_t> pending;
 
+void Take(const std::vector<uint8_t>& codes) {
+    pending.insert(pending.end(), codes.begin(), codes.end());
+}
+
 void WaitUntilPending() {
     if (!pending.empty()) return;
-    PresentFrame(true);
-    while (pending.empty()) CurrentBackend().waitKey(pending);
+    PresentFrame();
+    while (pending.empty()) Take(CurrentBackend().waitKeys());
 }
 } // namespace
 
@@ -23,7 +27,7 @@ void ResetKeyboard() {
 }
 
 bool KeyPressed() {
-    if (pending.empty()) CurrentBackend().pollKeys(pending);
+    if (pending.empty()) Take(CurrentBackend().pollKeys());
     return !pending.empty();
 }
 
@@ -33,6 +37,11 @@ int ReadKey() {
     pending.pop_front();
     if (Tracing()) TraceLine("ReadKey " + std::to_string(code));
     return code;
+}
+
+int ReadKeyCode() {
+    const int code = ReadKey();
+    return code == 0 ? ReadKey() : code;
 }
 
 void WaitForKey() {

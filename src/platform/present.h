@@ -1,4 +1,4 @@
-// Inside the platform: hands the frame to the backend before every sleep and key wait.
+// Inside the platform: hands a changed frame to the backend before every sleep and key wait.
 #pragma once
 
-void PresentFrame(bool waiting);
+void PresentFrame();

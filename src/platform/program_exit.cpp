@@ -3,21 +3,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
-// A stable "segment:offset" for the report: a hash of the source file and the line.
+// A stable "segment:offset" for the report: a hash of the source file and the line. The file
+// counts from the source folder on, so every build of the same code reports the same place.
 unsigned LocationSegment(const char* file) {
+    const std::string_view path = file;
+    const auto src = path.rfind("src/");
+    const std::string_view name = src == std::string_view::npos ? path : path.substr(src + 4);
     unsigned hash = 0x811C;
-    for (const char* p = file; *p != '\0'; ++p)
-        hash = (hash * 31u + static_cast<unsigned char>(*p)) & 0xFFFFu;
+    for (const char c : name) hash = (hash * 31u + static_cast<unsigned char>(c)) & 0xFFFFu;
     return hash;
 }
 } // namespace
 
-void RunError(int code, std::source_location where) {
+void RunError(int code, const char* file, int line) {
     std::fflush(stdout);
-    std::printf("Runtime error %03d at %04X:%04X.\r\n", code, LocationSegment(where.file_name()),
-                static_cast<unsigned>(where.line()) & 0xFFFFu);
+    std::printf("Runtime error %03d at %04X:%04X.\r\n", code, LocationSegment(file),
+                static_cast<unsigned>(line) & 0xFFFFu);
     std::fflush(stdout);
     throw ProgramExit{code};
 }

@@ -1,7 +1,6 @@
 // The program's ends: the orderly exit and the run-time error report share one path.
 #pragma once
 
-#include <source_location>
 #include <string>
 
 // Thrown to end the program; main returns the code.
@@ -9,8 +8,10 @@ struct ProgramExit {
     int code;
 };
 
-// Writes "Runtime error NNN at SSSS:OOOO." and ends the program with that code.
-[[noreturn]] void RunError(int code, std::source_location where = std::source_location::current());
+// Writes "Runtime error NNN at SSSS:OOOO." and ends the program with that code. The location
+// is the caller's source file and line.
+[[noreturn]] void RunError(int code, const char* file = __builtin_FILE(),
+                           int line = __builtin_LINE());
 [[noreturn]] void Halt(int code);
 
 // The text screen after the graphics screen is closed.

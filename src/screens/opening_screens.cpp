@@ -92,11 +92,8 @@ void ShowInstructions() {
     OutTextXY(400, y, "Press ENTER ...");
     // Deliberate: a blocking read, so Esc, N and P have no meaning here; an extended key is read
     // whole and ignored.
-    int code;
-    do {
-        code = ReadKey();
-        if (code == 0) code = ReadKey();
-    } while (code != KeyEnter);
+    while (ReadKeyCode() != KeyEnter) {
+    }
 }
 
 } // namespace

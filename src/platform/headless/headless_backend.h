@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "platform/backend.h"
-
-struct ScriptedKey {
-    std::vector<uint8_t> codes; // one code, or 0 and a scan code
-    int64_t atMicros = -1;      // -1: when the game next blocks for a key with nothing pending
-};
+#include "platform/headless/key_script.h"
 
 struct ToneEvent {
     int64_t atMicros;
     int hz; // 0: silence
 };
+
+// Thrown out of a wait when the game waits for a key and the script has none left.
+struct ScriptUsedUp {};
+// Thrown out of a wait that would pass the time limit; virtual time stands at the limit.
+struct TimeLimitReached {};
 
 class HeadlessBackend : public Backend {
   public:
@@ -25,22 +26,22 @@ class HeadlessBackend : public Backend {
 
     // Keys are taken in order; a timed key arrives once virtual time reaches it.
     void addKey(ScriptedKey key);
-    // Parses a --keys script ("Enter 3 N@21.5 ..."); false with a message on a bad token.
+    // Parses a key script ("Enter 3 N@21.5 ..."); false with a message on a bad token.
     bool addScript(const std::string& script, std::string& error);
     bool scriptUsedUp() const { return script_.empty(); }
 
-    // Called when the game blocks for a key (before the key arrives) with nothing pending.
-    std::function<void()> onBlock;
-    // Virtual time past which the run stops (ProgramExit 4); 0: no limit.
-    int64_t limitMicros = 0;
+    // Runs when the game blocks for a key with nothing pending, before the next key arrives.
+    void setOnBlock(std::function<void()> onBlock) { onBlock_ = std::move(onBlock); }
+    // Virtual time past which no wait goes (TimeLimitReached); 0: no limit.
+    void setTimeLimit(int64_t micros) { limitMicros_ = micros; }
 
     const std::vector<ToneEvent>& tones() const { return tones_; }
 
     bool openScreen() override;
     void closeScreen() override;
-    void present(const uint8_t* frame, bool changed, bool waiting) override;
-    void pollKeys(std::deque<uint8_t>& keys) override;
-    void waitKey(std::deque<uint8_t>& keys) override;
+    void present(const Picture& picture) override;
+    std::vector<uint8_t> pollKeys() override;
+    std::vector<uint8_t> waitKeys() override;
     void tone(int hz) override;
     void silence() override;
     int64_t nowMicros() override { return now_; }
@@ -52,6 +53,8 @@ class HeadlessBackend : public Backend {
 
     TimeOfDay start_;
     int64_t now_ = 0;
+    int64_t limitMicros_ = 0;
+    std::function<void()> onBlock_;
     std::deque<ScriptedKey> script_;
     std::vector<ToneEvent> tones_;
 };

@@ -6,5 +6,7 @@
 
 #include "platform/headless/headless_backend.h"
 
-bool WriteBeeperWav(const std::string& path, const std::vector<ToneEvent>& tones,
-                    int64_t endMicros);
+// False with the reason when the file cannot be written, or when that much sound would pass
+// the format's 4 GiB limit (about 13.5 hours).
+bool WriteBeeperWav(const std::string& path, const std::vector<ToneEvent>& tones, int64_t endMicros,
+                    std::string& error);

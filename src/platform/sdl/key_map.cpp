@@ -1,18 +1,23 @@
 #include "platform/sdl/key_map.h"
 
+#include "platform/keyboard.h"
+
 namespace {
 
 struct ExtendedKey {
     SDL_Keycode key;
-    uint8_t scan;
+    int scan;
 };
 
 // Keys without a character and the scan code they report after a 0, as the PC keyboard does.
 constexpr ExtendedKey ExtendedKeys[] = {
-    {SDLK_HOME, 71}, {SDLK_UP, 72},   {SDLK_PAGEUP, 73},   {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},
-    {SDLK_END, 79},  {SDLK_DOWN, 80}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
-    {SDLK_F1, 59},   {SDLK_F2, 60},   {SDLK_F3, 61},       {SDLK_F4, 62},     {SDLK_F5, 63},
-    {SDLK_F6, 64},   {SDLK_F7, 65},   {SDLK_F8, 66},       {SDLK_F9, 67},     {SDLK_F10, 68},
+    {SDLK_HOME, ScanHome},     {SDLK_UP, ScanUp},         {SDLK_PAGEUP, ScanPgUp},
+    {SDLK_LEFT, ScanLeft},     {SDLK_RIGHT, ScanRight},   {SDLK_END, ScanEnd},
+    {SDLK_DOWN, ScanDown},     {SDLK_PAGEDOWN, ScanPgDn}, {SDLK_INSERT, ScanInsert},
+    {SDLK_DELETE, ScanDelete}, {SDLK_F1, ScanF1 + 0},     {SDLK_F2, ScanF1 + 1},
+    {SDLK_F3, ScanF1 + 2},     {SDLK_F4, ScanF1 + 3},     {SDLK_F5, ScanF1 + 4},
+    {SDLK_F6, ScanF1 + 5},     {SDLK_F7, ScanF1 + 6},     {SDLK_F8, ScanF1 + 7},
+    {SDLK_F9, ScanF1 + 8},     {SDLK_F10, ScanF1 + 9},
 };
 
 // The keypad's movement keys, which act as the block's keys while Num Lock is off; with Num
@@ -20,14 +25,15 @@ constexpr ExtendedKey ExtendedKeys[] = {
 // Told apart by position, since what a layout reports for them with Num Lock off varies.
 struct KeypadKey {
     SDL_Scancode scancode;
-    uint8_t scan;
+    int scan;
 };
 
 constexpr KeypadKey KeypadKeys[] = {
-    {SDL_SCANCODE_KP_7, 71},      {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_KP_9, 73},
-    {SDL_SCANCODE_KP_4, 75},      {SDL_SCANCODE_KP_6, 77}, {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_2, 80},      {SDL_SCANCODE_KP_3, 81}, {SDL_SCANCODE_KP_0, 82},
-    {SDL_SCANCODE_KP_PERIOD, 83},
+    {SDL_SCANCODE_KP_7, ScanHome},   {SDL_SCANCODE_KP_8, ScanUp},
+    {SDL_SCANCODE_KP_9, ScanPgUp},   {SDL_SCANCODE_KP_4, ScanLeft},
+    {SDL_SCANCODE_KP_6, ScanRight},  {SDL_SCANCODE_KP_1, ScanEnd},
+    {SDL_SCANCODE_KP_2, ScanDown},   {SDL_SCANCODE_KP_3, ScanPgDn},
+    {SDL_SCANCODE_KP_0, ScanInsert}, {SDL_SCANCODE_KP_PERIOD, ScanDelete},
 };
 
 } // namespace
@@ -37,24 +43,24 @@ std::vector<uint8_t> KeyDownCodes(SDL_Keycode key, SDL_Scancode scancode, uint16
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return {13};
+        return {KeyEnter};
     case SDLK_ESCAPE:
-        return {27};
+        return {KeyEsc};
     case SDLK_BACKSPACE:
-        return {8};
+        return {KeyBackspace};
     case SDLK_TAB:
         // Shift+Tab is the back tab, a key without a character.
-        if (mod & KMOD_SHIFT) return {0, 15};
-        return {9};
+        if (mod & KMOD_SHIFT) return {0, ScanBackTab};
+        return {KeyTab};
     default:
         break;
     }
     for (const ExtendedKey& k : ExtendedKeys) {
-        if (k.key == key) return {0, k.scan};
+        if (k.key == key) return {0, static_cast<uint8_t>(k.scan)};
     }
     if (!(mod & KMOD_NUM)) {
         for (const KeypadKey& k : KeypadKeys) {
-            if (k.scancode == scancode) return {0, k.scan};
+            if (k.scancode == scancode) return {0, static_cast<uint8_t>(k.scan)};
         }
     }
     return {};

@@ -1,20 +1,20 @@
-// Writes the game's icon as a PNG at build time: make_icon OUTPUT.png SIZE
+// Writes the game's icon as a PNG at build time: korval-make-icon OUTPUT.png SIZE
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/shell_icon.h"
+#include "platform/shell_icon.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: make_icon OUTPUT.png SIZE\n");
+        std::fprintf(stderr, "usage: korval-make-icon OUTPUT.png SIZE\n");
         return 2;
     }
     const int size = std::atoi(argv[2]);
     if (size < 16 || size > 1024) {
-        std::fprintf(stderr, "make_icon: size must be 16 to 1024\n");
+        std::fprintf(stderr, "korval-make-icon: size must be 16 to 1024\n");
         return 2;
     }
     std::vector<uint32_t> argb = DrawShellIcon(size);
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     image.height = static_cast<png_uint_32>(size);
     image.format = PNG_FORMAT_RGBA;
     if (!png_image_write_to_file(&image, argv[1], 0, rgba.data(), 0, nullptr)) {
-        std::fprintf(stderr, "make_icon: %s: %s\n", argv[1], image.message);
+        std::fprintf(stderr, "korval-make-icon: %s: %s\n", argv[1], image.message);
         return 1;
     }
     return 0;

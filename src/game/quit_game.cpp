@@ -1,6 +1,6 @@
-#include "flow/quit_game.h"
+#include "game/quit_game.h"
 
-#include "flow/speed_table.h"
+#include "game/speed_table.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"

@@ -1,9 +1,9 @@
-#include "flow/game_keys.h"
+#include "game/game_keys.h"
 
 #include <string>
 
-#include "flow/quit_game.h"
-#include "flow/round_outcome.h"
+#include "game/quit_game.h"
+#include "game/round_outcome.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "text/text_writer.h"

@@ -1,4 +1,4 @@
-#include "platform/sdl/shell_icon.h"
+#include "platform/shell_icon.h"
 
 #include "platform/graphics.h"
 

@@ -1,4 +1,4 @@
-#include "flow/score.h"
+#include "game/score.h"
 
 #include "platform/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "flow/speed_table.h"
+#include "game/speed_table.h"
 
 #include "platform/numbers.h"
 #include "platform/program_exit.h"
