@@ -1,10 +1,28 @@
-// Board geometry shared by every shell animation.
+// Board geometry shared by every shell animation, and the kinds of shuffle move.
 #pragma once
 
 constexpr int BoardColour = 8;
 constexpr int ShellColour = 2;
 constexpr int RowTop = 200;
 constexpr int RowBottom = 290;
+// A standing shell covers 156 x 91 pixels, its edges included.
+constexpr int ShellWidth = 156;
+constexpr int ShellHeight = 91;
 
 // Left edge of the shell column of slot 1..3: 60, 235, 410.
-constexpr int SlotLeft(int slot) { return 175 * slot - 115; }
+constexpr int SlotLeft(int slot) {
+    return 175 * slot - 115;
+}
+// Right edge: 215, 390, 565.
+constexpr int SlotRight(int slot) {
+    return SlotLeft(slot) + ShellWidth - 1;
+}
+// The column a turning shell turns about: 137, 312, 487.
+constexpr int SlotCentre(int slot) {
+    return 175 * slot - 38;
+}
+
+// A shuffle step draws one of eleven kinds: 0 moves nothing, 8 to 10 only pretend an exchange
+// or undo it at once, every other kind exchanges the pair.
+enum MoveKind { NoMove = 0, FeintKind = 8, DoubleFeintKind = 9, SwapBackKind = 10 };
+constexpr int MoveKinds = 11;

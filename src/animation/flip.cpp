@@ -43,7 +43,7 @@ void FaceAroundMark(int faceFrom, int faceTo, int firstSideFrom, int firstSideTo
 } // namespace
 
 void FlipShell(int slot, bool showMark, bool opening) {
-    const int cx = 175 * slot - 38;
+    const int cx = SlotCentre(slot);
     // Opening brings the back face, which carries the mark, to the front.
     const double zm = opening ? -10 : 10;
     ModelPoint p[6] = {{-77, -10}, {-77, 10}, {77, 10}, {77, -10}, {-15, zm}, {15, zm}};

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr int ShellWidth = 155; // right edge minus left edge of a shell column
-constexpr int ShellHeight = 90; // bottom row minus top row of a standing shell
+// From a shell's left edge to its right edge, and from its top row to its bottom row.
+constexpr int RightEdge = ShellWidth - 1;
+constexpr int BottomRow = ShellHeight - 1;
 
 // Upper lane top: neighbours pass closer to the row than the outer pair, which must clear the
 // middle shell by 19 rows. The lower lane mirrors it about the row's middle (y 245).
@@ -45,26 +46,26 @@ void SplitPair(int riser, int sinker, int step) {
     for (int k = 0; RowTop - k * s > upper; ++k) {
         const int y = RowTop - k * s;
         const int y2 = RowTop + k * s;
-        FillBar(BoardColour, a, y + ShellHeight, a + ShellWidth, y + ShellHeight + s);
-        FillBar(BoardColour, b, y2 - s, b + ShellWidth, y2);
-        FillBar(ShellColour, a, y, a + ShellWidth, y + s);
-        FillBar(ShellColour, b, y2 + ShellHeight - s, b + ShellWidth, y2 + ShellHeight);
+        FillBar(BoardColour, a, y + BottomRow, a + RightEdge, y + BottomRow + s);
+        FillBar(BoardColour, b, y2 - s, b + RightEdge, y2);
+        FillBar(ShellColour, a, y, a + RightEdge, y + s);
+        FillBar(ShellColour, b, y2 + BottomRow - s, b + RightEdge, y2 + BottomRow);
         EndFrame();
     }
 
     // A step taller than a shell makes frame 0 paint past the far edge of each shell (below
     // the riser, above the sinker). For the outer pair that strip lies beyond the usual clear
     // strips and would stay on the board, so the clear strips reach over it too.
-    int riserTrailEnd = upper + ShellHeight + s;
+    int riserTrailEnd = upper + BottomRow + s;
     int sinkerTrailEnd = lower - s;
-    if (s > ShellHeight) {
+    if (s > BottomRow) {
         riserTrailEnd = std::max(riserTrailEnd, RowTop + s);
         sinkerTrailEnd = std::min(sinkerTrailEnd, RowBottom - s);
     }
-    FillBar(ShellColour, a, upper, a + ShellWidth, upper + ShellHeight);
-    FillBar(ShellColour, b, lower, b + ShellWidth, lower + ShellHeight);
-    FillBar(BoardColour, a, upper + ShellHeight, a + ShellWidth, riserTrailEnd);
-    FillBar(BoardColour, b, sinkerTrailEnd, b + ShellWidth, lower);
+    FillBar(ShellColour, a, upper, a + RightEdge, upper + BottomRow);
+    FillBar(ShellColour, b, lower, b + RightEdge, lower + BottomRow);
+    FillBar(BoardColour, a, upper + BottomRow, a + RightEdge, riserTrailEnd);
+    FillBar(BoardColour, b, sinkerTrailEnd, b + RightEdge, lower);
 }
 
 void CrossPair(int upperFrom, int lowerFrom, int step) {
@@ -82,32 +83,30 @@ void CrossPair(int upperFrom, int lowerFrom, int step) {
         if (upperMovesRight) {
             const int u = a + (j - 1) * s;
             const int w = b - (j - 1) * s;
-            FillBar(BoardColour, u, upper, u + s, upper + ShellHeight);
-            FillBar(BoardColour, w + ShellWidth - s, lower, w + ShellWidth, lower + ShellHeight);
-            FillBar(ShellColour, u + ShellWidth, upper, u + ShellWidth + s,
-                    upper + ShellHeight - 1);
-            FillBar(ShellColour, w - s, lower + 1, w, lower + ShellHeight);
+            FillBar(BoardColour, u, upper, u + s, upper + BottomRow);
+            FillBar(BoardColour, w + RightEdge - s, lower, w + RightEdge, lower + BottomRow);
+            FillBar(ShellColour, u + RightEdge, upper, u + RightEdge + s, upper + BottomRow - 1);
+            FillBar(ShellColour, w - s, lower + 1, w, lower + BottomRow);
         } else {
             const int u = a - (j - 1) * s;
             const int w = b + (j - 1) * s;
-            FillBar(BoardColour, w, lower, w + s, lower + ShellHeight);
-            FillBar(BoardColour, u + ShellWidth - s, upper, u + ShellWidth, upper + ShellHeight);
-            FillBar(ShellColour, w + ShellWidth, lower + 1, w + ShellWidth + s,
-                    lower + ShellHeight);
-            FillBar(ShellColour, u - s, upper, u, upper + ShellHeight - 1);
+            FillBar(BoardColour, w, lower, w + s, lower + BottomRow);
+            FillBar(BoardColour, u + RightEdge - s, upper, u + RightEdge, upper + BottomRow);
+            FillBar(ShellColour, w + RightEdge, lower + 1, w + RightEdge + s, lower + BottomRow);
+            FillBar(ShellColour, u - s, upper, u, upper + BottomRow - 1);
         }
         EndFrame();
     }
 
     if (upperMovesRight) {
-        FillBar(BoardColour, b - s, upper, b - 1, upper + ShellHeight);
-        FillBar(BoardColour, a + ShellWidth + 1, lower, a + ShellWidth + s, lower + ShellHeight);
+        FillBar(BoardColour, b - s, upper, b - 1, upper + BottomRow);
+        FillBar(BoardColour, a + RightEdge + 1, lower, a + RightEdge + s, lower + BottomRow);
     } else {
-        FillBar(BoardColour, b + ShellWidth + 1, upper, b + ShellWidth + s, upper + ShellHeight);
-        FillBar(BoardColour, a - s, lower, a - 1, lower + ShellHeight);
+        FillBar(BoardColour, b + RightEdge + 1, upper, b + RightEdge + s, upper + BottomRow);
+        FillBar(BoardColour, a - s, lower, a - 1, lower + BottomRow);
     }
-    FillBar(ShellColour, b, upper, b + ShellWidth, upper + ShellHeight);
-    FillBar(ShellColour, a, lower, a + ShellWidth, lower + ShellHeight);
+    FillBar(ShellColour, b, upper, b + RightEdge, upper + BottomRow);
+    FillBar(ShellColour, a, lower, a + RightEdge, lower + BottomRow);
 }
 
 void JoinPair(int upperSlot, int lowerSlot, int step) {
@@ -117,21 +116,21 @@ void JoinPair(int upperSlot, int lowerSlot, int step) {
     const int a = SlotLeft(upperSlot);
     const int b = SlotLeft(lowerSlot);
 
-    FillBar(ShellColour, a, upper, a + ShellWidth, upper + ShellHeight);
-    FillBar(ShellColour, b, lower, b + ShellWidth, lower + ShellHeight);
+    FillBar(ShellColour, a, upper, a + RightEdge, upper + BottomRow);
+    FillBar(ShellColour, b, lower, b + RightEdge, lower + BottomRow);
 
     for (int j = 1; upper + j * s < RowTop; ++j) {
         const int y = upper + (j - 1) * s;
         const int y2 = lower - (j - 1) * s;
-        FillBar(ShellColour, a, y + ShellHeight, a + ShellWidth, y + ShellHeight + s);
-        FillBar(ShellColour, b, y2 - s, b + ShellWidth, y2);
-        FillBar(BoardColour, a, y, a + ShellWidth, y + s);
-        FillBar(BoardColour, b, y2 + ShellHeight - s, b + ShellWidth, y2 + ShellHeight);
+        FillBar(ShellColour, a, y + BottomRow, a + RightEdge, y + BottomRow + s);
+        FillBar(ShellColour, b, y2 - s, b + RightEdge, y2);
+        FillBar(BoardColour, a, y, a + RightEdge, y + s);
+        FillBar(BoardColour, b, y2 + BottomRow - s, b + RightEdge, y2 + BottomRow);
         EndFrame();
     }
 
-    FillBar(ShellColour, a, RowTop, a + ShellWidth, RowBottom);
-    FillBar(ShellColour, b, RowTop, b + ShellWidth, RowBottom);
-    FillBar(BoardColour, a, RowTop - s, a + ShellWidth, RowTop - 1);
-    FillBar(BoardColour, b, RowBottom + 1, b + ShellWidth, RowBottom + s);
+    FillBar(ShellColour, a, RowTop, a + RightEdge, RowBottom);
+    FillBar(ShellColour, b, RowTop, b + RightEdge, RowBottom);
+    FillBar(BoardColour, a, RowTop - s, a + RightEdge, RowTop - 1);
+    FillBar(BoardColour, b, RowBottom + 1, b + RightEdge, RowBottom + s);
 }

@@ -1,5 +1,6 @@
 #include "animation/shuffle.h"
 
+#include "animation/board.h"
 #include "animation/pair_motions.h"
 #include "game/speed_table.h"
 #include "platform/numbers.h"
@@ -80,21 +81,21 @@ void SwapBackMove(int slotA, int slotB, int speedValue) {
 }
 
 void ShuffleStep(int speedValue, int& markedSlot) {
-    const int moveKind = Random(11);
+    const int moveKind = Random(MoveKinds);
     const int slotA = Random(3) + 1;
     int slotB = Random(3) + 1;
     while (slotB == slotA) slotB = Random(3) + 1;
 
     switch (moveKind) {
-    case 0:
+    case NoMove:
         break;
-    case 8:
+    case FeintKind:
         FeintMove(slotA, slotB, speedValue);
         break;
-    case 9:
+    case DoubleFeintKind:
         DoubleFeintMove(slotA, slotB, speedValue);
         break;
-    case 10:
+    case SwapBackKind:
         SwapBackMove(slotA, slotB, speedValue);
         break;
     default:

@@ -56,10 +56,10 @@ void DropInShells() {
             int t = j - 100 * (k - 1);
             if (t >= -10 && t <= 200) {
                 SetFillStyle(1, Green);
-                Bar(left, t + 90, left + 155, t + 90);
+                Bar(left, t + ShellHeight - 1, SlotRight(k), t + ShellHeight - 1);
                 if (t >= 80) {
                     SetFillStyle(1, DarkGray);
-                    Bar(left, t, left + 155, t);
+                    Bar(left, t, SlotRight(k), t);
                 }
             }
         }
