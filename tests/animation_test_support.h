@@ -22,7 +22,7 @@ struct Rect {
 };
 
 inline Rect StandingShell(int slot) {
-    return {SlotLeft(slot), RowTop, SlotLeft(slot) + 155, RowBottom};
+    return {ShellLeft[slot], RowTop, ShellRight[slot], RowBottom};
 }
 
 inline void Paint(Screen& screen, const Rect& r, int colour) {
@@ -80,7 +80,7 @@ inline void DrawBoard() {
     SetFillStyle(1, BoardColour);
     Bar(11, 80, 629, 409);
     SetFillStyle(1, ShellColour);
-    for (int slot = 1; slot <= 3; ++slot) Bar(SlotLeft(slot), 200, SlotLeft(slot) + 155, 290);
+    for (int slot = 1; slot <= 3; ++slot) Bar(ShellLeft[slot], 200, ShellRight[slot], 290);
 }
 
 // A headless screen on the probe backend with the board drawn, and the text settings a round

@@ -2,7 +2,9 @@
 
 #include "flow/choice.h"
 #include "flow/choice_arrow.h"
+#include "flow/round_menu.h"
 #include "game/score.h"
+#include "platform/keyboard.h"
 #include "game_test_support.h"
 #include "platform/text_output.h"
 
@@ -16,28 +18,31 @@ void SetRoundTextStyle() {
     SetTextJustify(LeftText, CenterText);
 }
 
-// The keys before the choosing Enter, and the slot chosen. Left and Right wrap around; the
-// capitals K and M share their codes and act as them; every other key, the game keys included,
-// only redraws the arrow where it stands.
-const KeysCase ChoiceCases[] = {
-    {"", 1},
-    {"Right", 2},
-    {"Right Right", 3},
-    {"Right Right Right", 1},
-    {"Left", 3},
-    {"Left Left", 2},
-    {"Right Left", 1},
-    {"M", 2},
-    {"K", 3},
-    {"K K M", 3},
-    {"m k", 1},
-    {"Esc N n P p Space", 1},
-    {"Up Down Home End", 1},
-    {"Right x", 2},
+// The arrow's slot after a key read whole. Left and Right wrap around; the capitals K and M share
+// their codes and act as them; every other key, the game keys included, leaves it standing.
+struct ArrowCase {
+    int slot;
+    int code;
+    int expected;
+};
+
+const ArrowCase ArrowCases[] = {
+    {1, ScanRight, 2}, {2, ScanRight, 3}, {3, ScanRight, 1}, {1, ScanLeft, 3}, {3, ScanLeft, 2},
+    {2, ScanLeft, 1},  {1, 'M', 2},       {1, 'K', 3},       {2, 'm', 2},      {2, 'k', 2},
+    {2, KeyEsc, 2},    {2, 'N', 2},       {2, 'P', 2},       {2, ScanUp, 2},   {2, ScanDown, 2},
+    {2, ScanHome, 2},  {2, ScanEnd, 2},   {2, ' ', 2},       {2, KeyEnter, 2},
 };
 
 TEST(Choice, KeyTableMovesTheArrow) {
-    for (const KeysCase& c : ChoiceCases) {
+    for (const ArrowCase& c : ArrowCases)
+        EXPECT_EQ(ArrowSlotAfterKey(c.slot, c.code), c.expected)
+            << "slot " << c.slot << ", code " << c.code;
+}
+
+// The keys as the player types them, through to the arrow on screen and the verdict.
+TEST(Choice, KeysMoveTheArrowAndChoose) {
+    const KeysCase cases[] = {{"Right", 2}, {"K Esc Left M", 3}};
+    for (const KeysCase& c : cases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);
         winCount = 0;
         lossCount = 0;
@@ -158,6 +163,27 @@ TEST(ScoreText, DecimalWithoutPadding) {
     EXPECT_EQ(ScoreText(), "0/0");
 }
 
+// The highlighted row's top after a key read whole. Up and Down wrap around; the capitals H and
+// P share their codes and act as them; everything else, the game keys included, does nothing.
+struct HighlightCase {
+    int top;
+    int code;
+    int expected;
+};
+
+const HighlightCase HighlightCases[] = {
+    {209, ScanDown, 238}, {238, ScanDown, 267},  {267, ScanDown, 209}, {209, ScanUp, 267},
+    {267, ScanUp, 238},   {238, ScanUp, 209},    {209, 'H', 267},      {209, 'P', 238},
+    {238, 'h', 238},      {238, 'p', 238},       {238, KeyEsc, 238},   {238, 'N', 238},
+    {238, ScanLeft, 238}, {238, ScanRight, 238}, {238, ' ', 238},
+};
+
+TEST(Menu, KeyTableMovesTheHighlight) {
+    for (const HighlightCase& c : HighlightCases)
+        EXPECT_EQ(MenuTopAfterKey(c.top, c.code), c.expected)
+            << "top " << c.top << ", code " << c.code;
+}
+
 enum MenuResult { Same, Changed, Quit };
 
 struct MenuCase {
@@ -166,23 +192,14 @@ struct MenuCase {
     int highlightTop;
 };
 
-// Up and Down wrap around; the capitals H and P share their codes and act as them; everything
-// else, the game keys included, does nothing.
+// The keys as the player types them, through to the highlight on screen and each answer.
 const MenuCase MenuCases[] = {
     {"", Same, 209},
-    {"Down", Changed, 238},
-    {"Down Down", Quit, 267},
-    {"Down Down Down", Same, 209},
+    {"Down Esc", Changed, 238},
     {"Up", Quit, 267},
-    {"Up Up", Changed, 238},
-    {"Up Down", Same, 209},
-    {"H", Quit, 267},
-    {"P", Changed, 238},
-    {"P P H", Changed, 238},
-    {"h p Esc N n Left Right Space", Same, 209},
 };
 
-TEST(Menu, KeyTableMovesTheHighlight) {
+TEST(Menu, KeysChooseEachAnswer) {
     for (const MenuCase& c : MenuCases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);
         OpenSpeedFile();

@@ -16,7 +16,8 @@
 namespace {
 
 int CentreColumn(int slot) {
-    return 175 * slot - 38;
+    constexpr int Columns[4] = {0, 137, 312, 487};
+    return Columns[slot];
 }
 
 class Flip : public BoardTest {
@@ -182,8 +183,7 @@ TEST_F(Flip, OpenAndCloseAgainLeavesTheShellOneColumnNarrower) {
             FlipShell(slot, showMark, true);
             FlipShell(slot, showMark, false);
             Screen expected = ThreeStandingShells();
-            Paint(expected, {SlotLeft(slot) + 155, RowTop, SlotLeft(slot) + 155, RowBottom},
-                  BoardColour);
+            Paint(expected, {ShellRight[slot], RowTop, ShellRight[slot], RowBottom}, BoardColour);
             EXPECT_EQ(Differences(expected, CurrentScreen()), "")
                 << "slot " << slot << " showMark " << showMark;
         }

@@ -30,8 +30,10 @@ std::vector<std::vector<TracedBar>> BarsBetweenPolls(const std::vector<std::stri
     return groups;
 }
 
+// Neighbours pass in lanes at 145 and 255; the outer pair at 90 and 310, clear of the middle.
 int UpperLaneTop(int slotA, int slotB) {
-    return std::abs(slotA - slotB) == 1 ? 145 : 90;
+    constexpr int Tops[4][4] = {{}, {0, 0, 145, 90}, {0, 145, 0, 145}, {0, 90, 145, 0}};
+    return Tops[slotA][slotB];
 }
 
 bool Overlaps(const TracedBar& bar, const Rect& r) {
@@ -59,7 +61,7 @@ TEST_F(PairMotions, ExchangeLeavesEachShellWhereTheNextMotionExpects) {
     for (const auto& pair : pairs) {
         const int a = pair[0], b = pair[1], c = OtherSlot(a, b);
         const int upper = UpperLaneTop(a, b), lower = 400 - upper;
-        const int la = SlotLeft(a), lb = SlotLeft(b);
+        const int la = ShellLeft[a], lb = ShellLeft[b];
         for (const int s : verticalSteps)
             for (const int s2 : crossSteps) {
                 SCOPED_TRACE("pair " + std::to_string(a) + "," + std::to_string(b) + " step " +
@@ -263,8 +265,8 @@ TEST_F(PairMotions, PauseInTheOnlyFrameOfAnOuterSplitLeavesBothLaneShellsGreen) 
     EXPECT_EQ(backend.polls, 1);
     Screen actual = CurrentScreen();
     Screen expected = BoardWith({StandingShell(2),
-                                 {SlotLeft(3), 90, SlotLeft(3) + 155, 179},
-                                 {SlotLeft(1), 311, SlotLeft(1) + 155, 400}});
+                                 {ShellLeft[3], 90, ShellRight[3], 179},
+                                 {ShellLeft[1], 311, ShellRight[1], 400}});
     for (int y = 420; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
             actual[static_cast<std::size_t>(y * ScreenWidth + x)] =

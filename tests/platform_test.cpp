@@ -32,7 +32,7 @@ TEST(Random, KnownDraws) {
 TEST(Random, SeedFromTimeOfDay) {
     HeadlessScreen screen({13, 45, 30, 7});
     Randomize();
-    EXPECT_EQ(RandSeed, ((30u * 256u + 7u) << 16) + 13u * 256u + 45u);
+    EXPECT_EQ(RandSeed, 0x1E070D2Du); // (30 s * 256 + 7) << 16 | 13 h * 256 + 45 min
 }
 
 TEST(Graphics, DrawingBeforeInitGraphStops) {

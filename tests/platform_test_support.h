@@ -48,6 +48,10 @@ struct HeadlessScreen {
     }
 };
 
+// The columns of the three standing shells, by slot.
+constexpr int ShellLeft[4] = {0, 60, 235, 410};
+constexpr int ShellRight[4] = {0, 215, 390, 565};
+
 using Screen = std::vector<uint8_t>;
 
 inline Screen CurrentScreen() {

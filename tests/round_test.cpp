@@ -127,7 +127,7 @@ TEST(Round, ShellsDropIntoTheirSlots) {
     const RoundRun run = PlayOneRound(5, "Enter Enter");
     ASSERT_FALSE(run.afterDropIn.empty());
     for (int k = 1; k <= 3; ++k) {
-        const int left = 175 * k - 115;
+        const int left = ShellLeft[k];
         SCOPED_TRACE(k);
         for (int y = 201; y <= 290; ++y) {
             EXPECT_EQ(PixelOf(run.afterDropIn, left, y), Green) << y;
@@ -215,8 +215,8 @@ TEST(Round, NDuringTheDropInStopsItThere) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().name, "ReadKey");
     EXPECT_EQ(calls.back().args, "110");
-    EXPECT_EQ(GetPixel(SlotLeft(1) + 70, 200), Green);
-    EXPECT_EQ(GetPixel(SlotLeft(3) + 70, 81), DarkGray);
+    EXPECT_EQ(GetPixel(ShellLeft[1] + 70, 200), Green);
+    EXPECT_EQ(GetPixel(ShellLeft[3] + 70, 81), DarkGray);
 }
 
 TEST(Round, PauseDuringTheDropInHoldsTheShells) {
@@ -233,7 +233,7 @@ TEST(Round, PauseDuringTheDropInHoldsTheShells) {
     EXPECT_EQ(ExitCodeOf([] { PlayRound(15, true); }), 3);
     ASSERT_FALSE(paused.empty());
     // Paused at one second: the status line says so and the third shell has not started.
-    EXPECT_EQ(PixelOf(paused, SlotLeft(3) + 70, 81), DarkGray);
+    EXPECT_EQ(PixelOf(paused, ShellLeft[3] + 70, 81), DarkGray);
     // Between the P and the key that ends the pause, the status line is rewritten.
     std::string statusText;
     int reads = 0;

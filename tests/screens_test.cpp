@@ -9,62 +9,50 @@ namespace {
 
 using namespace game_test;
 
-// The keys before the closing Enter, and the speed value chosen. Every key rule of the gauge.
-// Capital letters share their codes with the arrow and page keys' scan codes and act as them; small
+// Every key rule of the gauge: the level before, a key read whole, the level after. Capital
+// letters share their codes with the arrow and page keys' scan codes and act as them; small
 // letters and the game keys do nothing here.
-const KeysCase GaugeCases[] = {
-    {"", 15},
-    {"Up", 20},
-    {"Up Up Up Up Up Up Up Up", 50},
-    {"Down", 10},
-    {"Down Down Down", 5},
-    {"1", 5},
-    {"5", 25},
-    {"9", 45},
-    {"0", 50},
-    {"7 2", 10},
-    {"0 Down", 45},
-    {"PgUp", 50},
-    {"Left", 50},
-    {"End", 50},
-    {"PgDn", 5},
-    {"Right", 5},
-    {"Home", 5},
-    {"H", 20},
-    {"P", 10},
-    {"I", 50},
-    {"K", 50},
-    {"O", 50},
-    {"Q", 5},
-    {"M", 5},
-    {"G", 5},
-    {"0 G Up", 10},
-    {"h p i k o q m g", 15},
-    {"Esc N n Space", 15},
+struct LevelCase {
+    int level;
+    int code;
+    int expected;
 };
 
-TEST(SpeedGauge, KeyTableSetsLevelAndBand) {
-    for (const KeysCase& c : GaugeCases) {
-        SCOPED_TRACE(std::string("keys: ") + c.keys);
-        ScriptedScreen screen(std::string(c.keys) + " Enter");
-        EXPECT_EQ(ChooseSpeed(), c.expected);
-        ASSERT_FALSE(screen.blockFrames.empty());
-        // The band as the player saw it before Enter: light cyan from the tick of the level
-        // down to the frame, black above, the frame's top row white.
-        const Screen& gauge = screen.blockFrames.back();
-        const int bandTop = 420 - 40 * (c.expected / 5);
-        EXPECT_EQ(PixelOf(gauge, 160, 20), White);
-        for (int y = 21; y <= 379; ++y) {
-            const int expected = y >= bandTop ? LightCyan : Black;
-            if (PixelOf(gauge, 71, y) != expected || PixelOf(gauge, 249, y) != expected) {
-                ADD_FAILURE() << "band row " << y << " is " << PixelOf(gauge, 71, y);
-                break;
-            }
+const LevelCase LevelCases[] = {
+    {3, ScanUp, 4},    {10, ScanUp, 10}, {3, ScanDown, 2}, {1, ScanDown, 1},  {3, '1', 1},
+    {3, '5', 5},       {3, '9', 9},      {3, '0', 10},     {7, '2', 2},       {3, ScanPgUp, 10},
+    {3, ScanLeft, 10}, {3, ScanEnd, 10}, {3, ScanPgDn, 1}, {3, ScanRight, 1}, {3, ScanHome, 1},
+    {3, 'H', 4},       {3, 'P', 2},      {3, 'I', 10},     {3, 'K', 10},      {3, 'O', 10},
+    {3, 'Q', 1},       {3, 'M', 1},      {3, 'G', 1},      {3, 'h', 3},       {3, 'p', 3},
+    {3, 'k', 3},       {3, KeyEsc, 3},   {3, 'N', 3},      {3, 'n', 3},       {3, ' ', 3},
+    {3, KeyEnter, 3},  {5, 0, 5},
+};
+
+TEST(SpeedGauge, KeyTableSetsTheLevel) {
+    for (const LevelCase& c : LevelCases)
+        EXPECT_EQ(LevelAfterKey(c.level, c.code), c.expected)
+            << "level " << c.level << ", code " << c.code;
+}
+
+// The keys as the player types them, through to the band on screen.
+TEST(SpeedGauge, KeysSetTheLevelAndTheBand) {
+    ScriptedScreen screen("0 G Esc n Up PgDn Up Enter");
+    EXPECT_EQ(ChooseSpeed(), 10);
+    ASSERT_FALSE(screen.blockFrames.empty());
+    // The band as the player saw it before Enter: light cyan from the tick of level 2 (row 340)
+    // down to the frame, black above, the frame's top row white.
+    const Screen& gauge = screen.blockFrames.back();
+    EXPECT_EQ(PixelOf(gauge, 160, 20), White);
+    for (int y = 21; y <= 379; ++y) {
+        const int expected = y >= 340 ? LightCyan : Black;
+        if (PixelOf(gauge, 71, y) != expected || PixelOf(gauge, 249, y) != expected) {
+            ADD_FAILURE() << "band row " << y << " is " << PixelOf(gauge, 71, y);
+            break;
         }
-        // The gauge is left on a cleared screen.
-        EXPECT_EQ(GetPixel(160, 300), Black);
-        EXPECT_EQ(GetPixel(600, 470), Black);
     }
+    // The gauge is left on a cleared screen.
+    EXPECT_EQ(GetPixel(160, 300), Black);
+    EXPECT_EQ(GetPixel(600, 470), Black);
 }
 
 TEST(SpeedGauge, OpensAtThreeOnEveryVisit) {

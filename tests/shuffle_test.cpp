@@ -59,7 +59,7 @@ class ShellTracker {
         if (bar.fill != ShellColour || bar.x2 - bar.x1 != 155 || bar.y2 - bar.y1 != 90) return true;
         int column = 0;
         for (int slot = 1; slot <= 3; ++slot)
-            if (bar.x1 == SlotLeft(slot)) column = slot;
+            if (bar.x1 == ShellLeft[slot]) column = slot;
         const int lane = bar.y1 == RowTop                 ? Row
                          : bar.y1 == 145 || bar.y1 == 90  ? Upper
                          : bar.y1 == 255 || bar.y1 == 310 ? Lower

@@ -133,4 +133,35 @@ TEST_F(SimDriver, WavHoldsTheBeeperAtItsVirtualTime) {
     EXPECT_LE(loudness(soundMs, silenceMs), 16384) << "at most half of full scale";
     EXPECT_LT(loudness(silenceMs + 50, silenceMs + 500), 50) << "silent after NoSound";
 }
+
+TEST_F(SimDriver, ClockTakesExactlyTwoDigitsEach) {
+    const struct {
+        const char* clock;
+        int status;
+    } cases[] = {
+        {"23:59:59.99", 3},
+        {"00:00:00.00", 3},
+        {"1:2:3.4", 64},
+        {"12:00:00.5", 64},
+        {"24:00:00.00", 64},
+        {"12:60:00.00", 64},
+        {"12:00:60.00", 64},
+        {"12:00:00.00x", 64},
+        {"12-00-00.00", 64},
+        {"+1:00:00.00", 64},
+        {"", 64},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(std::string("--clock '") + c.clock + "' --keys ''");
+        EXPECT_EQ(run.status, c.status) << c.clock << ": " << run.out;
+    }
+}
+
+TEST_F(SimDriver, WavPastItsSizeLimitIsRefusedClearly) {
+    // The instructions wait until 14 virtual hours: more sound than a WAV file can hold.
+    const SimRun run = Sim("--keys 'Enter@50400' --max-seconds 60000 --wav long.wav");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_NE(run.out.find("too long for a WAV file"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "long.wav"));
+}
 } // namespace

@@ -35,9 +35,24 @@ void DrawGauge() {
     FillPoly(3, lower);
 }
 
-// The level after one key: the digit test looks at the first code read, the table at the code
-// that stands after an extended key's scan code has replaced its 0.
-int LevelAfterCode(int level, int code) {
+// Grows the band upward or shrinks it from its top, one row per line; the frame's top row stays.
+void RedrawBand(int shownLevel, int speedLevel) {
+    if (speedLevel > shownLevel) {
+        SetColor(LightCyan);
+        for (int y = 419 - 40 * shownLevel; y >= 420 - 40 * speedLevel; --y)
+            if (y > 20) Line(71, y, 249, y);
+    } else if (speedLevel < shownLevel) {
+        SetColor(Black);
+        for (int y = 419 - 40 * shownLevel; y <= 419 - 40 * speedLevel; ++y)
+            if (y > 20) Line(71, y, 249, y);
+    }
+}
+
+} // namespace
+
+int LevelAfterKey(int level, int code) {
+    if (code >= '1' && code <= '9') return code - '0';
+    if (code == '0') return 10;
     // Deliberate: a scan code and a character of the same value are not told apart, so the
     // capitals H P I K O Q M G act as the arrows and page keys.
     switch (code) {
@@ -58,21 +73,6 @@ int LevelAfterCode(int level, int code) {
     }
 }
 
-// Grows the band upward or shrinks it from its top, one row per line; the frame's top row stays.
-void RedrawBand(int shownLevel, int speedLevel) {
-    if (speedLevel > shownLevel) {
-        SetColor(LightCyan);
-        for (int y = 419 - 40 * shownLevel; y >= 420 - 40 * speedLevel; --y)
-            if (y > 20) Line(71, y, 249, y);
-    } else if (speedLevel < shownLevel) {
-        SetColor(Black);
-        for (int y = 419 - 40 * shownLevel; y <= 419 - 40 * speedLevel; ++y)
-            if (y > 20) Line(71, y, 249, y);
-    }
-}
-
-} // namespace
-
 int ChooseSpeed() {
     SetColor(White);
     bool firstPass = true;
@@ -90,12 +90,9 @@ int ChooseSpeed() {
             code = '3';
             firstPass = false;
         } else {
-            code = ReadKey();
+            code = ReadKeyCode();
         }
-        if (code >= '1' && code <= '9') speedLevel = code - '0';
-        if (code == '0') speedLevel = 10;
-        if (code == 0) code = ReadKey();
-        speedLevel = LevelAfterCode(speedLevel, code);
+        speedLevel = LevelAfterKey(speedLevel, code);
         RedrawBand(shownLevel, speedLevel);
         shownLevel = speedLevel;
     } while (code != KeyEnter);

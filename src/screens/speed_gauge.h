@@ -2,3 +2,5 @@
 #pragma once
 
 int ChooseSpeed();
+// The level after a key read whole (a character, or the scan code of a key without one).
+int LevelAfterKey(int level, int code);

@@ -1,0 +1,82 @@
+// The window's close button: the backend only reports it, and the game quits as Esc makes it
+// quit, from whatever wait it is in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "flow/run_game.h"
+#include "game/speed_table.h"
+#include "game_test_support.h"
+
+namespace {
+namespace fs = std::filesystem;
+using game_test::TraceRecorder;
+
+// Plays the script and reports the window closed at the given wait for a key (1 = the first)
+// or after the given virtual time.
+class ClosingBackend : public HeadlessBackend {
+  public:
+    int closeAtWait = 0;
+    int64_t closeAfterMicros = -1;
+
+    std::vector<uint8_t> waitKeys() override {
+        if (++waits == closeAtWait) throw WindowClosed{};
+        return HeadlessBackend::waitKeys();
+    }
+    void sleepUntil(int64_t micros) override {
+        if (closeAfterMicros >= 0 && nowMicros() >= closeAfterMicros) {
+            closeAfterMicros = -1;
+            throw WindowClosed{};
+        }
+        HeadlessBackend::sleepUntil(micros);
+    }
+
+  private:
+    int waits = 0;
+};
+
+class WindowClosedTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous = fs::current_path();
+        fs::current_path(fs::path(KORVAL_SOURCE_DIR) / "data");
+    }
+    void TearDown() override { fs::current_path(previous); }
+
+    // The exit code and the lines on standard output of a whole run.
+    std::pair<int, std::string> Run(ClosingBackend& backend, const std::string& keys) {
+        std::string error;
+        EXPECT_TRUE(backend.addScript(keys, error)) << error;
+        BackendScope scope(backend);
+        testing::internal::CaptureStdout();
+        const int code = RunProgram();
+        return {code, testing::internal::GetCapturedStdout()};
+    }
+
+    fs::path previous;
+};
+
+TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAKeyWait) {
+    // Closed at the speed gauge, where Esc itself would do nothing: the window still quits.
+    ClosingBackend backend;
+    backend.closeAtWait = 2;
+    TraceRecorder trace;
+    const auto [code, output] = Run(backend, "Enter Enter");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
+    ASSERT_GE(trace.calls().size(), 2u);
+    EXPECT_EQ(trace.calls()[trace.calls().size() - 2].name, "CloseGraph");
+    EXPECT_EQ(trace.calls().back().args, "1500");
+    EXPECT_EQ(speedFile.handle, nullptr) << "the table file is closed";
+}
+
+TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAnAnimation) {
+    // Closed during the shuffle, between two frames.
+    ClosingBackend backend;
+    backend.closeAfterMicros = 10000000;
+    const auto [code, output] = Run(backend, "Enter Enter");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
+    EXPECT_EQ(speedFile.handle, nullptr);
+}
+} // namespace
