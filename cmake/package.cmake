@@ -90,6 +90,15 @@ if(KORVAL_TESTS)
                        FIXTURES_REQUIRED korval_deb RESOURCE_LOCK korval_system_package
                        SKIP_RETURN_CODE 77 TIMEOUT 300)
 
-  set_tests_properties(package_deb_build package_deb_contents package_launcher_deb
-                       package_launcher_install package_apt_install PROPERTIES LABELS package)
+  set(korval_package_tests package_deb_build package_deb_contents package_launcher_deb
+      package_launcher_install package_apt_install)
+  # cpack in a build laid out for another prefix refuses, and says how to set one up.
+  if(NOT (KORVAL_GAMES_LAYOUT AND CMAKE_INSTALL_PREFIX STREQUAL "/usr"))
+    add_test(NAME package_refused_elsewhere
+             COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${CMAKE_CURRENT_BINARY_DIR}/CPackConfig.cmake)
+    set_tests_properties(package_refused_elsewhere PROPERTIES
+                         PASS_REGULAR_EXPRESSION "not set up for the package.*scripts/build-deb.sh")
+    list(APPEND korval_package_tests package_refused_elsewhere)
+  endif()
+  set_tests_properties(${korval_package_tests} PROPERTIES LABELS package)
 endif()

@@ -27,11 +27,12 @@ xvfb_pid=""
 game_pid=""
 installed=0
 passed=0
+# The machine's apt lock for everything that installs; dpkg's own lock is waited for as well.
 apt_locked() { flock /tmp/korval-apt.lock env DEBIAN_FRONTEND=noninteractive "$@"; }
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    [ "$installed" = 1 ] && apt_locked apt-get remove --purge -y -qq korval >/dev/null 2>&1 || true
+    [ "$installed" = 1 ] && apt_locked apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=300 korval >/dev/null 2>&1 || true
     if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "files kept in $work"; fi
 }
 trap cleanup EXIT
@@ -46,7 +47,7 @@ dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's|/$||' | grep -v '^$'
 
 # ---- Install, as the README says ----
 installed=1
-(cd "$(dirname "$deb")" && apt_locked apt install -y "./$(basename "$deb")") >"$work/apt-install.log" 2>&1 ||
+(cd "$(dirname "$deb")" && apt_locked apt install -y -o DPkg::Lock::Timeout=300 "./$(basename "$deb")") >"$work/apt-install.log" 2>&1 ||
     fail "apt install failed: $(tail -n 20 "$work/apt-install.log")"
 dpkg-query -W -f='${Status}' korval | grep -q 'ok installed' || fail "korval is not installed"
 # Only korval itself: its dependencies were on the machine already (scripts/setup.sh).
@@ -130,7 +131,7 @@ cmp -s "$work/stdout.txt" "$work/sim/esc.txt" ||
 grep -q '^korval: no speed table' "$work/stderr.txt" && fail "the launcher found no table: $(cat "$work/stderr.txt")"
 
 # ---- Remove, and nothing of it left ----
-apt_locked apt-get remove --purge -y -qq korval >"$work/apt-remove.log" 2>&1 ||
+apt_locked apt-get remove --purge -y -qq -o DPkg::Lock::Timeout=300 korval >"$work/apt-remove.log" 2>&1 ||
     fail "removing korval failed: $(cat "$work/apt-remove.log")"
 installed=0
 dpkg-query -W -f='${Status}' korval 2>/dev/null | grep -q 'installed' && fail "korval is still installed"
