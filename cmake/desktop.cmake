@@ -16,11 +16,5 @@ target_link_libraries(korval_sdl PUBLIC korval_core PkgConfig::SDL2)
 add_executable(korval src/main.cpp)
 target_link_libraries(korval PRIVATE korval_sdl)
 
-set(KORVAL_ICON ${CMAKE_CURRENT_BINARY_DIR}/korval.png)
-add_custom_command(OUTPUT ${KORVAL_ICON}
-                   COMMAND korval-make-icon ${KORVAL_ICON} 128
-                   DEPENDS korval-make-icon
-                   COMMENT "Drawing the KORVAL icon")
-add_custom_target(korval-icon ALL DEPENDS ${KORVAL_ICON})
 
 include(cmake/install.cmake)
