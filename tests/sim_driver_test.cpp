@@ -1,7 +1,10 @@
 // The headless driver as a user runs it: a subprocess in a folder of its own.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -29,9 +32,10 @@ class SimDriver : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
+    // A run that would block is ended by `timeout`, with status 124.
     SimRun Sim(const std::string& args) {
         const std::string command =
-            "cd '" + dir.string() + "' && '" KORVAL_SIM "' " + args + " 2>&1";
+            "cd '" + dir.string() + "' && timeout -k 5 60 '" KORVAL_SIM "' " + args + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -58,6 +62,37 @@ TEST_F(SimDriver, MissingSpeedTableReportsError2WithoutOpeningTheScreen) {
     EXPECT_TRUE(run.out.ends_with(".\r\n")) << run.out;
     EXPECT_EQ(run.out.size(), std::string("Runtime error 002 at 0000:0000.\r\n").size());
     EXPECT_EQ(Read("t.txt"), "") << "nothing was drawn";
+}
+
+TEST_F(SimDriver, SpeedTableThatIsNoFileReportsError5AtOnce) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& path, int& keep);
+    };
+    const Case cases[] = {
+        {"a FIFO without a writer",
+         [](const fs::path& path, int&) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"a FIFO whose writer stalls",
+         [](const fs::path& path, int& keep) {
+             ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+             keep = open(path.c_str(), O_RDWR | O_NONBLOCK);
+             ASSERT_EQ(write(keep, "1\r\n2", 4), 4);
+         }},
+        {"a link to /dev/zero",
+         [](const fs::path& path, int&) { fs::create_symlink("/dev/zero", path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "vysl.txt");
+        int keep = -1;
+        c.make(dir / "vysl.txt", keep);
+        const SimRun run = Sim("--trace t.txt");
+        if (keep >= 0) close(keep);
+        EXPECT_EQ(run.status, 5);
+        EXPECT_TRUE(run.out.starts_with("Runtime error 005 at ")) << run.out;
+        EXPECT_EQ(run.out.size(), std::string("Runtime error 005 at 0000:0000.\r\n").size());
+        EXPECT_EQ(Read("t.txt"), "") << "nothing was drawn";
+    }
 }
 
 TEST_F(SimDriver, ScriptUsedUpAndTimeLimit) {

@@ -1,6 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +112,78 @@ TEST_F(SpeedFile, DirectoryIsAccessDenied) {
     } catch (const ProgramExit& e) {
         EXPECT_EQ(e.code, 5);
     }
+}
+
+// Loads the table in a child that an alarm ends, so a load that blocks fails the test rather
+// than hanging it; the child exits with the code the load ended the program with.
+void LoadSpeedTableOrHang() {
+    alarm(10);
+    try {
+        LoadSpeedTable();
+    } catch (const ProgramExit& e) {
+        std::fflush(stdout);
+        _exit(e.code);
+    }
+    _exit(0);
+}
+
+TEST_F(SpeedFile, WhatIsNoRegularFileIsRefusedAtOnceWithError5) {
+    struct Case {
+        const char* name;
+        // Makes ./vysl.txt; returns a descriptor to keep open during the load, or -1.
+        int (*make)();
+    };
+    const Case cases[] = {
+        {"a directory",
+         [] {
+             mkdir("vysl.txt", 0755);
+             return -1;
+         }},
+        {"a FIFO without a writer",
+         [] {
+             mkfifo("vysl.txt", 0644);
+             return -1;
+         }},
+        {"a FIFO whose writer stalls in the middle of a line",
+         [] {
+             mkfifo("vysl.txt", 0644);
+             // Both ends open here: the writer is alive and never writes the rest.
+             const int fd = open("vysl.txt", O_RDWR | O_NONBLOCK);
+             if (write(fd, "12\r\n3", 5) != 5) ADD_FAILURE() << "write to the FIFO";
+             return fd;
+         }},
+        {"a link to /dev/zero",
+         [] {
+             if (symlink("/dev/zero", "vysl.txt") != 0) ADD_FAILURE() << "symlink";
+             return -1;
+         }},
+        {"a socket",
+         [] {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strcpy(address.sun_path, "vysl.txt");
+             if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                 listen(fd, 1) != 0)
+                 ADD_FAILURE() << "socket";
+             return fd;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int keep = c.make();
+        EXPECT_EXIT(LoadSpeedTableOrHang(), testing::ExitedWithCode(5), "");
+        if (keep >= 0) close(keep);
+        std::filesystem::remove("vysl.txt");
+    }
+}
+
+TEST_F(SpeedFile, ALinkToARegularFileIsReadThroughIt) {
+    std::ofstream("table.txt", std::ios::binary) << Lines(100, "\r\n");
+    std::filesystem::create_symlink("table.txt", "vysl.txt");
+    LoadSpeedTable();
+    EXPECT_EQ(SpeedTable[1].first, 1);
+    EXPECT_EQ(SpeedTable[50].second, 100);
 }
 
 TEST(SpeedTable, ShippedFileMeetsTheLimits) {

@@ -1,11 +1,15 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 namespace {
 constexpr int CtrlZ = 26;
+// Access denied, as for a directory: the name is there, but nothing a text file can be read from.
+constexpr int NotAFile = 5;
 
 // DOS error numbers, as the run-time error report gives them.
 int DosError(int error) {
@@ -38,11 +42,22 @@ int Peek(std::FILE* f) {
 } // namespace
 
 int OpenTextFile(TextFile& file, const std::string& name) {
+    // Non-blocking, so a FIFO without a writer cannot hold up the open. Whatever is not a regular
+    // file is then refused before a single read: a FIFO or a device can stall a read or never
+    // reach its end.
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A socket, or a device node without its device, fails the open itself.
+    if (fd < 0) return errno == ENXIO || errno == ENODEV ? NotAFile : DosError(errno);
     struct stat info {};
-    if (stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 5;
-    errno = 0;
-    file.handle = std::fopen(name.c_str(), "rb");
-    return file.handle != nullptr ? 0 : DosError(errno);
+    int error = fstat(fd, &info) != 0 ? DosError(errno) : S_ISREG(info.st_mode) ? 0 : NotAFile;
+    if (error == 0) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+            (file.handle = fdopen(fd, "rb")) == nullptr)
+            error = DosError(errno);
+    }
+    if (error != 0) close(fd);
+    return error;
 }
 
 int ReadLineText(TextFile& file, std::size_t maxChars, std::string& text) {
