@@ -7,6 +7,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev hershey-fonts-data
           libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick)
 packages+=(console-setup-linux) # the console font of the text screen; a Depends of the package
 packages+=(dpkg-dev file lintian appstream desktop-file-utils man-db) # building and checking the .deb
+packages+=(clang libclang-rt-14-dev llvm) # the sanitizer build, libFuzzer, symbolized reports
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
