@@ -107,6 +107,60 @@ TEST_F(SimDriver, ScriptUsedUpAndTimeLimit) {
     EXPECT_EQ(run.status, 64);
 }
 
+TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
+    fs::create_directory(dir / "afolder");
+    std::ofstream(dir / "blocker") << "a file where a folder is asked for";
+    fs::create_directories(dir / "snaps/0001.png"); // the first snapshot cannot be written
+    const struct {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--keys 'Enter@nan'", 64, "bad key time in 'Enter@nan'"},
+        {"--keys 'Enter@inf'", 64, "bad key time in 'Enter@inf'"},
+        {"--keys 'Enter@-inf'", 64, "bad key time in 'Enter@-inf'"},
+        {"--keys 'Enter@1e300'", 64, "bad key time in 'Enter@1e300'"},
+        {"--keys 'Enter@-1'", 64, "bad key time in 'Enter@-1'"},
+        {"--keys 'Enter@'", 64, "bad key time in 'Enter@'"},
+        {"--keys 'Enter@3600.5'", 64, "bad key time in 'Enter@3600.5' (seconds from 0 to 3600)"},
+        {"--keys 'Enter Esc@5.1' --max-seconds 5", 64, "bad key time in 'Esc@5.1'"},
+        {"--max-seconds 5 --keys 'Esc@6'", 64, "bad key time in 'Esc@6'"},
+        {"--keys 'Enter@5' --max-seconds 5", 3, "the key script is used up"},
+        {"--bogus", 64, "unknown option --bogus"},
+        {"--bogus 1", 64, "unknown option --bogus"},
+        {"--keys", 64, "missing value for --keys"},
+        {"--keys Enter --keys-file k.txt", 64, "give --keys or --keys-file, not both"},
+        {"--keys-file missing.txt", 64, "cannot read the keys file missing.txt"},
+        {"--keys-file afolder", 64, "cannot read the keys file afolder"},
+        {"--keys '' --trace nowhere/t.txt", 73, "cannot write nowhere/t.txt"},
+        {"--keys '' --trace /dev/full", 73, "cannot write /dev/full"},
+        {"--keys '' --wav nowhere/w.wav", 73, "cannot write nowhere/w.wav"},
+        {"--keys '' --wav afolder", 73, "cannot write afolder: it is a folder"},
+        {"--keys '' --wav /dev/full", 73, "cannot write /dev/full"},
+        {"--keys '' --snap blocker", 73, "cannot write blocker"},
+        {"--keys 'Enter Enter' --snap snaps", 73, "cannot write snaps/0001.png"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out;
+        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
+            << c.args << ": " << run.out;
+    }
+    EXPECT_FALSE(fs::is_regular_file("/dev/full"))
+        << "the WAV went through the device, not over it";
+}
+
+TEST_F(SimDriver, KeysFileActsAsTheSameScriptGiven) {
+    const std::string keys = "Enter Enter Enter Down Down Enter";
+    const SimRun given = Sim("--seed 5 --keys '" + keys + "' --trace given.txt");
+    std::ofstream(dir / "k.txt") << "Enter\tEnter\n  Enter\r\nDown Down\n\nEnter\n";
+    const SimRun fromFile = Sim("--seed 5 --keys-file k.txt --trace file.txt");
+    EXPECT_EQ(given.status, 1) << given.out;
+    EXPECT_EQ(fromFile.status, 1) << fromFile.out;
+    EXPECT_EQ(Read("given.txt"), Read("file.txt"));
+    EXPECT_FALSE(Read("file.txt").empty());
+}
+
 TEST_F(SimDriver, EscQuitsWithSignOffAndTrace) {
     // Esc waits in the script until the game reaches an animation and polls it.
     const SimRun run = Sim("--keys 'Enter Enter Esc@10' --trace t.txt --snap snaps");
@@ -193,10 +247,16 @@ TEST_F(SimDriver, ClockTakesExactlyTwoDigitsEach) {
 }
 
 TEST_F(SimDriver, WavPastItsSizeLimitIsRefusedClearly) {
-    // The instructions wait until 14 virtual hours: more sound than a WAV file can hold.
+    // The instructions wait until 14 virtual hours: more sound than a WAV file can hold. The run
+    // stops where the file is full, and what was there before stays.
+    std::ofstream(dir / "long.wav") << "kept";
     const SimRun run = Sim("--keys 'Enter@50400' --max-seconds 60000 --wav long.wav");
-    EXPECT_EQ(run.status, 3) << run.out;
-    EXPECT_NE(run.out.find("too long for a WAV file"), std::string::npos) << run.out;
-    EXPECT_FALSE(fs::exists(dir / "long.wav"));
+    EXPECT_EQ(run.status, 73) << run.out;
+    EXPECT_NE(run.out.find("korval-sim: cannot write long.wav: more sound than a WAV file holds"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Read("long.wav"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
+        << "vysl.txt and long.wav only: no part file left";
 }
 } // namespace

@@ -22,8 +22,8 @@ constexpr int TestFontSize = 8;
 inline int WidthUnits(const StrokeFont& font, int px) {
     StrokeFont probe = font;
     auto measure = [&probe](int units) {
-        probe.glyphs['A'].left = 0;
-        probe.glyphs['A'].right = units;
+        probe.glyphs[std::size_t{'A'}].left = 0;
+        probe.glyphs[std::size_t{'A'}].right = units;
         InstallFont(2, probe);
         SetTextStyle(2, 0, TestFontSize);
         return TextWidth("A");

@@ -1,9 +1,14 @@
 // korval-sim: the whole game on the headless backend, with virtual time and scripted keys.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "flow/run_game.h"
 #include "platform/graphics.h"
@@ -18,10 +23,21 @@ namespace {
 constexpr int ScriptUsedUpStatus = 3;
 constexpr int TimeLimitStatus = 4;
 constexpr int UsageError = 64;
+// A --snap, --trace or --wav file that cannot be written (sysexits' "cannot create").
+constexpr int OutputError = 73;
+
+// A key script from a file is read whole; this is about five million rounds of keys.
+constexpr std::size_t LargestKeysFile = std::size_t{64} << 20;
 
 const char* const Usage =
-    "usage: korval-sim [--clock HH:MM:SS.hh] [--seed N] [--keys SCRIPT] [--snap DIR]\n"
-    "                  [--trace FILE] [--wav FILE] [--max-seconds S]\n";
+    "usage: korval-sim [--clock HH:MM:SS.hh] [--seed N] [--keys SCRIPT | --keys-file FILE]\n"
+    "                  [--snap DIR] [--trace FILE] [--wav FILE] [--max-seconds S]\n";
+
+constexpr std::string_view OptionsWithValue[] = {"--clock", "--seed",  "--keys", "--keys-file",
+                                                 "--snap",  "--trace", "--wav",  "--max-seconds"};
+
+// Thrown out of the game's wait for a key when a snapshot cannot be written: the run stops there.
+struct OutputFailed {};
 
 // Exactly HH:MM:SS.hh, two digits each.
 bool ParseClock(const std::string& text, TimeOfDay& time) {
@@ -42,9 +58,37 @@ bool ParseNumber(const char* text, double low, double high, double& value) {
     return end != text && *end == '\0' && value >= low && value <= high;
 }
 
+bool ReadKeysFile(const std::string& path, std::string& script, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read the keys file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
+           script.size() <= LargestKeysFile)
+        script.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read the keys file " + path;
+        return false;
+    }
+    if (script.size() > LargestKeysFile) {
+        error = "the keys file " + path + " is larger than 64 MiB";
+        return false;
+    }
+    return true;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "korval-sim: %s\n%s", message.c_str(), Usage);
     return UsageError;
+}
+
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "korval-sim: %s\n", message.c_str());
 }
 } // namespace
 
@@ -52,7 +96,8 @@ int main(int argc, char** argv) {
     TimeOfDay start{12, 0, 0, 0};
     bool haveSeed = false;
     uint32_t seed = 0;
-    std::string keys, snapDir, tracePath, wavPath;
+    std::optional<std::string> keys, keysPath;
+    std::string snapDir, tracePath, wavPath;
     double maxSeconds = 3600;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -60,6 +105,9 @@ int main(int argc, char** argv) {
             std::fputs(Usage, stdout);
             return 0;
         }
+        if (std::find(std::begin(OptionsWithValue), std::end(OptionsWithValue), option) ==
+            std::end(OptionsWithValue))
+            return Fail("unknown option " + option);
         if (i + 1 >= argc) return Fail("missing value for " + option);
         const char* value = argv[++i];
         double number = 0;
@@ -73,6 +121,8 @@ int main(int argc, char** argv) {
             seed = static_cast<uint32_t>(number);
         } else if (option == "--keys") {
             keys = value;
+        } else if (option == "--keys-file") {
+            keysPath = value;
         } else if (option == "--snap") {
             snapDir = value;
         } else if (option == "--trace") {
@@ -82,39 +132,67 @@ int main(int argc, char** argv) {
         } else if (option == "--max-seconds") {
             if (!ParseNumber(value, 0.001, 1e9, number)) return Fail("bad --max-seconds value");
             maxSeconds = number;
-        } else {
-            return Fail("unknown option " + option);
         }
     }
-
-    if (!snapDir.empty()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(snapDir, ignored);
+    if (keys && keysPath) return Fail("give --keys or --keys-file, not both");
+    std::string error;
+    if (keysPath) {
+        keys.emplace();
+        if (!ReadKeysFile(*keysPath, *keys, error)) return Fail(error);
     }
 
     HeadlessBackend backend(start);
-    std::string error;
-    if (!backend.addScript(keys, error)) return Fail(error);
-    backend.setTimeLimit(static_cast<int64_t>(maxSeconds * 1e6));
+    const auto limitMicros = static_cast<int64_t>(maxSeconds * 1e6);
+    backend.setTimeLimit(limitMicros);
+    if (!backend.addScript(keys.value_or(""), error)) return Fail(error);
+    keys.reset();
 
-    int snapCount = 0;
-    auto snap = [&] {
-        if (snapDir.empty()) return;
-        char name[32];
-        std::snprintf(name, sizeof name, "/%04d.png", ++snapCount);
-        if (!WriteScreenPng(snapDir + name, FrameBuffer(), ScreenWidth, ScreenHeight))
-            std::fprintf(stderr, "korval-sim: cannot write %s%s\n", snapDir.c_str(), name);
-    };
-    backend.setOnBlock(snap);
-
+    // The outputs, before the game starts, so a path that cannot be written costs no run.
+    std::error_code failure;
+    if (!snapDir.empty() && !std::filesystem::create_directories(snapDir, failure) && failure) {
+        Complain("cannot write " + snapDir + ": " + failure.message());
+        return OutputError;
+    }
     std::FILE* trace = nullptr;
     if (!tracePath.empty()) {
         trace = std::fopen(tracePath.c_str(), "w");
-        if (trace == nullptr) return Fail("cannot write " + tracePath);
-        SetTraceFile(trace);
+        if (trace == nullptr) {
+            Complain("cannot write " + tracePath + ": " + std::strerror(errno));
+            return OutputError;
+        }
     }
+    BeeperWavFile wav;
+    if (!wavPath.empty()) {
+        if (!wav.open(wavPath, error)) {
+            Complain(error);
+            if (trace != nullptr) std::fclose(trace);
+            return OutputError;
+        }
+        // A WAV file holds about 13.5 hours: a longer run stops there.
+        backend.setTimeLimit(std::min(limitMicros, BeeperWavFile::LongestMicros));
+    }
+    // Without --wav the tones go nowhere, so a long run keeps nothing of them.
+    backend.setOnTone([&](const ToneEvent& tone) {
+        if (!wavPath.empty()) wav.tone(tone);
+    });
 
+    int snapCount = 0;
+    auto snap = [&] {
+        if (snapDir.empty()) return true;
+        char name[32];
+        std::snprintf(name, sizeof name, "/%04d.png", ++snapCount);
+        if (WriteScreenPng(snapDir + name, FrameBuffer(), ScreenWidth, ScreenHeight)) return true;
+        Complain("cannot write " + snapDir + name);
+        return false;
+    };
+    backend.setOnBlock([&] {
+        if (!snap()) throw OutputFailed{};
+    });
+
+    SetTraceFile(trace);
     int code = 0;
+    bool wavTooLong = false;
+    bool outputFailed = false;
     {
         BackendScope scope(backend);
         try {
@@ -122,22 +200,37 @@ int main(int argc, char** argv) {
                 if (haveSeed) RandSeed = seed;
             });
         } catch (const ScriptUsedUp&) {
-            std::fputs("korval-sim: the key script is used up while the game waits for a key\n",
-                       stderr);
+            Complain("the key script is used up while the game waits for a key");
             code = ScriptUsedUpStatus;
         } catch (const TimeLimitReached&) {
-            std::fputs("korval-sim: stopped at --max-seconds\n", stderr);
-            code = TimeLimitStatus;
+            wavTooLong = backend.nowMicros() < limitMicros;
+            if (!wavTooLong) {
+                Complain("stopped at --max-seconds");
+                code = TimeLimitStatus;
+            }
+        } catch (const OutputFailed&) {
+            outputFailed = true;
         }
     }
     std::fflush(stdout);
 
-    snap();
+    // Whatever ended the run, every output is finished, and every one that fails says so.
+    if (!outputFailed && !snap()) outputFailed = true;
     if (trace != nullptr) {
         SetTraceFile(nullptr);
-        std::fclose(trace);
+        const bool written = std::ferror(trace) == 0;
+        if (std::fclose(trace) != 0 || !written) {
+            Complain("cannot write " + tracePath);
+            outputFailed = true;
+        }
     }
-    if (!wavPath.empty() && !WriteBeeperWav(wavPath, backend.tones(), backend.nowMicros(), error))
-        std::fprintf(stderr, "korval-sim: %s\n", error.c_str());
-    return code;
+    if (wavTooLong) {
+        Complain("cannot write " + wavPath +
+                 ": more sound than a WAV file holds (4 GiB, 13.5 hours); the run stopped there");
+        outputFailed = true;
+    } else if (!wavPath.empty() && !wav.finish(backend.nowMicros(), error)) {
+        Complain(error);
+        outputFailed = true;
+    }
+    return outputFailed ? OutputError : code;
 }

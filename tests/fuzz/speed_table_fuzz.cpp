@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "flow/speed_table.h"
+#include "game/speed_table.h"
 #include "platform/program_exit.h"
 #include "speed_file_reading.h"
 

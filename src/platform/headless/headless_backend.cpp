@@ -10,11 +10,10 @@ void HeadlessBackend::addKey(ScriptedKey key) {
     script_.push_back(std::move(key));
 }
 
-bool HeadlessBackend::addScript(const std::string& script, std::string& error) {
-    std::vector<ScriptedKey> keys;
-    if (!ParseKeyScript(script, keys, error)) return false;
-    for (ScriptedKey& key : keys) addKey(std::move(key));
-    return true;
+bool HeadlessBackend::addScript(std::string_view script, std::string& error) {
+    const int64_t limit = limitMicros_ > 0 ? limitMicros_ : LongestScriptMicros;
+    return ParseKeyScript(
+        script, limit, [this](const ScriptedKey& key) { addKey(key); }, error);
 }
 
 bool HeadlessBackend::openScreen() {
@@ -38,17 +37,25 @@ std::vector<uint8_t> HeadlessBackend::waitKeys() {
     if (onBlock_) onBlock_();
     if (script_.empty()) throw ScriptUsedUp{};
     if (script_.front().atMicros > now_) advanceTo(script_.front().atMicros);
-    std::vector<uint8_t> codes = std::move(script_.front().codes);
+    std::vector<uint8_t> codes(script_.front().codes.begin(), script_.front().codes.end());
     script_.pop_front();
     return codes;
 }
 
 void HeadlessBackend::tone(int hz) {
-    tones_.push_back({now_, hz});
+    recordTone(hz);
 }
 
 void HeadlessBackend::silence() {
-    tones_.push_back({now_, 0});
+    recordTone(0);
+}
+
+void HeadlessBackend::recordTone(int hz) {
+    if (onTone_) {
+        onTone_({now_, hz});
+    } else {
+        tones_.push_back({now_, hz});
+    }
 }
 
 TimeOfDay HeadlessBackend::timeOfDay() {

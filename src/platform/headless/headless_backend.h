@@ -1,10 +1,11 @@
-// The test backend: virtual time, scripted keys, beeper events kept for a WAV file.
+// The test backend: virtual time, scripted keys, beeper events kept or handed on.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -26,8 +27,9 @@ class HeadlessBackend : public Backend {
 
     // Keys are taken in order; a timed key arrives once virtual time reaches it.
     void addKey(ScriptedKey key);
-    // Parses a key script ("Enter 3 N@21.5 ..."); false with a message on a bad token.
-    bool addScript(const std::string& script, std::string& error);
+    // Parses a key script ("Enter 3 N@21.5 ..."); false with a message on a bad token, a key
+    // time included that lies past the time limit. Set the limit first.
+    bool addScript(std::string_view script, std::string& error);
     bool scriptUsedUp() const { return script_.empty(); }
 
     // Runs when the game blocks for a key with nothing pending, before the next key arrives.
@@ -35,6 +37,9 @@ class HeadlessBackend : public Backend {
     // Virtual time past which no wait goes (TimeLimitReached); 0: no limit.
     void setTimeLimit(int64_t micros) { limitMicros_ = micros; }
 
+    // Each beeper change goes to the listener, when there is one, and is not kept: a long run
+    // keeps nothing. Without one, tones() holds them all.
+    void setOnTone(std::function<void(const ToneEvent&)> onTone) { onTone_ = std::move(onTone); }
     const std::vector<ToneEvent>& tones() const { return tones_; }
 
     bool openScreen() override;
@@ -50,11 +55,13 @@ class HeadlessBackend : public Backend {
 
   private:
     void advanceTo(int64_t micros);
+    void recordTone(int hz);
 
     TimeOfDay start_;
     int64_t now_ = 0;
     int64_t limitMicros_ = 0;
     std::function<void()> onBlock_;
+    std::function<void(const ToneEvent&)> onTone_;
     std::deque<ScriptedKey> script_;
     std::vector<ToneEvent> tones_;
 };

@@ -1,23 +1,36 @@
 #include "platform/headless/key_script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "platform/keyboard.h"
 
+KeyCodes::KeyCodes(std::initializer_list<uint8_t> codes) {
+    if (codes.size() > 2) throw std::invalid_argument("a key gives at most two codes");
+    for (const uint8_t code : codes) codes_[count_++] = code;
+}
+
 namespace {
-bool KeyCodes(const std::string& name, std::vector<uint8_t>& codes) {
-    static const std::map<std::string, std::vector<uint8_t>> named = {
+struct NamedKey {
+    std::string_view name;
+    KeyCodes codes;
+};
+
+bool CodesOfKey(std::string_view name, KeyCodes& codes) {
+    static const NamedKey named[] = {
         {"Enter", {KeyEnter}},         {"Esc", {KeyEsc}},       {"Space", {KeySpace}},
         {"Backspace", {KeyBackspace}}, {"Tab", {KeyTab}},       {"Up", {0, ScanUp}},
         {"Down", {0, ScanDown}},       {"Left", {0, ScanLeft}}, {"Right", {0, ScanRight}},
         {"Home", {0, ScanHome}},       {"End", {0, ScanEnd}},   {"PgUp", {0, ScanPgUp}},
         {"PgDn", {0, ScanPgDn}}};
-    if (const auto it = named.find(name); it != named.end()) {
-        codes = it->second;
-        return true;
+    for (const NamedKey& key : named) {
+        if (key.name == name) {
+            codes = key.codes;
+            return true;
+        }
     }
     if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
         codes = {static_cast<uint8_t>(name[0])};
@@ -25,31 +38,51 @@ bool KeyCodes(const std::string& name, std::vector<uint8_t>& codes) {
     }
     return false;
 }
+
+// Seconds as strtod reads them; NaN, the infinities and times past the limit are refused before
+// they are turned into microseconds, where they would not fit.
+bool ParseKeyTime(const std::string& text, int64_t limitMicros, int64_t& micros) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
+        seconds * 1e6 > static_cast<double>(limitMicros))
+        return false;
+    micros = std::llround(seconds * 1e6);
+    return micros <= limitMicros;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 } // namespace
 
-bool ParseKeyScript(const std::string& script, std::vector<ScriptedKey>& keys, std::string& error) {
-    std::istringstream in(script);
-    std::string token;
-    while (in >> token) {
+bool ParseKeyScript(std::string_view script, int64_t limitMicros,
+                    const std::function<void(const ScriptedKey&)>& addKey, std::string& error) {
+    std::size_t next = 0;
+    for (;;) {
+        while (next < script.size() && IsSpace(script[next])) ++next;
+        if (next == script.size()) return true;
+        const std::size_t start = next;
+        while (next < script.size() && !IsSpace(script[next])) ++next;
+        const std::string_view token = script.substr(start, next - start);
+
         ScriptedKey key;
-        std::string name = token;
+        std::string_view name = token;
         // "N@21.5": the key at virtual second 21.5. A lone "@" is the key itself.
-        if (const auto at = token.rfind('@'); at != std::string::npos && at > 0) {
+        if (const auto at = token.rfind('@'); at != std::string_view::npos && at > 0) {
             name = token.substr(0, at);
-            char* end = nullptr;
-            const std::string when = token.substr(at + 1);
-            const double seconds = std::strtod(when.c_str(), &end);
-            if (when.empty() || *end != '\0' || seconds < 0) {
-                error = "bad key time in '" + token + "'";
+            if (!ParseKeyTime(std::string(token.substr(at + 1)), limitMicros, key.atMicros)) {
+                char limit[32];
+                std::snprintf(limit, sizeof limit, "%g", static_cast<double>(limitMicros) / 1e6);
+                error = "bad key time in '" + std::string(token) + "' (seconds from 0 to " + limit +
+                        ")";
                 return false;
             }
-            key.atMicros = std::llround(seconds * 1e6);
         }
-        if (!KeyCodes(name, key.codes)) {
-            error = "unknown key '" + token + "'";
+        if (!CodesOfKey(name, key.codes)) {
+            error = "unknown key '" + std::string(token) + "'";
             return false;
         }
-        keys.push_back(std::move(key));
+        addKey(key);
     }
-    return true;
 }

@@ -1,71 +1,158 @@
 #include "platform/headless/wav_file.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "platform/beeper_synth.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 constexpr int SampleRate = 44100;
-
-void Put16(std::FILE* f, uint16_t v) {
-    std::fputc(v & 0xFF, f);
-    std::fputc(v >> 8, f);
-}
-
-void Put32(std::FILE* f, uint32_t v) {
-    Put16(f, static_cast<uint16_t>(v & 0xFFFF));
-    Put16(f, static_cast<uint16_t>(v >> 16));
-}
+constexpr int64_t BlockSamples = 1024;
 constexpr int64_t HeaderBytes = 44;
 
 // The sample at a virtual time, without overflow for any time the driver can reach.
-int64_t SampleAt(int64_t micros) {
+constexpr int64_t SampleAt(int64_t micros) {
     return micros / 1000000 * SampleRate + micros % 1000000 * SampleRate / 1000000;
+}
+
+void Put16(uint8_t* out, uint16_t v) {
+    out[0] = static_cast<uint8_t>(v & 0xFF);
+    out[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(uint8_t* out, uint32_t v) {
+    Put16(out, static_cast<uint16_t>(v & 0xFFFF));
+    Put16(out + 2, static_cast<uint16_t>(v >> 16));
+}
+
+void PutHeader(uint8_t (&out)[HeaderBytes], uint32_t samples) {
+    std::memcpy(out, "RIFF", 4);
+    Put32(out + 4, 36 + samples * 2);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    Put32(out + 16, 16);
+    Put16(out + 20, 1); // PCM
+    Put16(out + 22, 1); // mono
+    Put32(out + 24, SampleRate);
+    Put32(out + 28, SampleRate * 2);
+    Put16(out + 32, 2);
+    Put16(out + 34, 16);
+    std::memcpy(out + 36, "data", 4);
+    Put32(out + 40, samples * 2);
+}
+
+std::string Reason(const std::string& path) {
+    return "cannot write " + path + ": " + std::strerror(errno);
 }
 } // namespace
 
-bool WriteBeeperWav(const std::string& path, const std::vector<ToneEvent>& tones, int64_t endMicros,
-                    std::string& error) {
-    // The RIFF sizes are 32-bit: the whole file must stay below 4 GiB.
-    if (SampleAt(endMicros) * 2 + HeaderBytes - 8 > int64_t{UINT32_MAX}) {
-        error = "the run is too long for a WAV file (at most 4 GiB, about 13.5 hours of sound)";
-        return false;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        error = "cannot write " + path;
-        return false;
-    }
-    const auto samples = static_cast<uint32_t>(SampleAt(endMicros));
-    std::fputs("RIFF", f);
-    Put32(f, 36 + samples * 2);
-    std::fputs("WAVEfmt ", f);
-    Put32(f, 16);
-    Put16(f, 1); // PCM
-    Put16(f, 1); // mono
-    Put32(f, SampleRate);
-    Put32(f, SampleRate * 2);
-    Put16(f, 2);
-    Put16(f, 16);
-    std::fputs("data", f);
-    Put32(f, samples * 2);
+static_assert(SampleAt(BeeperWavFile::LongestMicros) * 2 + HeaderBytes - 8 <= int64_t{UINT32_MAX});
+static_assert(SampleAt(BeeperWavFile::LongestMicros + 1) * 2 + HeaderBytes - 8 >
+              int64_t{UINT32_MAX});
 
-    // The same synth as the desktop's audio, so the file sounds as the game does.
-    BeeperSynth synth(SampleRate);
-    for (const ToneEvent& tone : tones) synth.setTone(SampleAt(tone.atMicros), tone.hz);
-    int16_t block[1024];
-    for (uint32_t done = 0; done < samples;) {
-        const uint32_t count = std::min<uint32_t>(1024, samples - done);
-        synth.render(block, count);
-        for (uint32_t i = 0; i < count; ++i) Put16(f, static_cast<uint16_t>(block[i]));
-        done += count;
+BeeperWavFile::BeeperWavFile() : synth_(SampleRate) {}
+
+BeeperWavFile::~BeeperWavFile() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        std::remove(partPath_.c_str());
     }
-    const bool failed = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || failed) {
-        error = "cannot write " + path;
+}
+
+bool BeeperWavFile::open(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::file_status target = fs::symlink_status(path, ignored);
+    if (fs::is_directory(fs::status(path, ignored))) {
+        error = "cannot write " + path + ": it is a folder";
+        return false;
+    }
+    // A new or plain file is replaced at the end by a file made beside it. Anything else (a
+    // link, a FIFO, /dev/stdout) is written through at the end, from a file in the temporary
+    // folder.
+    replace_ = !fs::exists(target) || fs::is_regular_file(target);
+    path_ = path;
+    const fs::path folder =
+        replace_ ? fs::absolute(path, ignored).parent_path() : fs::temp_directory_path(ignored);
+    partPath_ = (folder / (fs::path(path).filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(partPath_.data());
+    if (fd < 0) {
+        error = Reason(path);
+        return false;
+    }
+    // The permissions a plain new file would get.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    file_ = fdopen(fd, "w+b");
+    const uint8_t placeholder[HeaderBytes] = {};
+    if (file_ == nullptr || std::fwrite(placeholder, 1, HeaderBytes, file_) != HeaderBytes) {
+        error = Reason(path);
+        if (file_ == nullptr) close(fd);
         return false;
     }
     return true;
+}
+
+// Whole blocks are rendered once every change inside them is known: changes come in time order,
+// so a block that ends before this change is final. The samples come out as one pass over the
+// whole run would give them.
+void BeeperWavFile::tone(const ToneEvent& tone) {
+    const int64_t at = SampleAt(tone.atMicros);
+    synth_.setTone(at, tone.hz);
+    renderBlocksBefore(at);
+}
+
+void BeeperWavFile::renderBlocksBefore(int64_t sample) {
+    while (rendered_ + BlockSamples <= sample) renderBlock(BlockSamples);
+}
+
+void BeeperWavFile::renderBlock(int64_t count) {
+    int16_t block[BlockSamples];
+    uint8_t bytes[BlockSamples * 2];
+    synth_.render(block, static_cast<std::size_t>(count));
+    for (int64_t i = 0; i < count; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(block[i]));
+    if (file_ != nullptr) std::fwrite(bytes, 2, static_cast<std::size_t>(count), file_);
+    rendered_ += count;
+}
+
+bool BeeperWavFile::finish(int64_t endMicros, std::string& error) {
+    const int64_t samples = SampleAt(endMicros);
+    if (file_ == nullptr) {
+        error = "cannot write " + path_ + ": not open";
+        return false;
+    }
+    if (endMicros > LongestMicros) {
+        error = "cannot write " + path_ + ": more sound than a WAV file holds (4 GiB, 13.5 hours)";
+        return false;
+    }
+    while (rendered_ < samples) renderBlock(std::min(BlockSamples, samples - rendered_));
+    uint8_t header[HeaderBytes];
+    PutHeader(header, static_cast<uint32_t>(samples));
+    bool written = std::fseek(file_, 0, SEEK_SET) == 0 &&
+                   std::fwrite(header, 1, HeaderBytes, file_) == HeaderBytes &&
+                   std::fflush(file_) == 0;
+    if (written && !replace_) written = copyInto(path_);
+    written = std::fclose(file_) == 0 && written;
+    file_ = nullptr;
+    if (written && replace_) written = std::rename(partPath_.c_str(), path_.c_str()) == 0;
+    if (!written) error = Reason(path_);
+    std::remove(partPath_.c_str());
+    return written;
+}
+
+bool BeeperWavFile::copyInto(const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) {
+        if (out != nullptr) std::fclose(out);
+        return false;
+    }
+    char buffer[65536];
+    bool written = true;
+    for (std::size_t count; written && (count = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+        written = std::fwrite(buffer, 1, count, out) == count;
+    written = std::ferror(file_) == 0 && written;
+    return std::fclose(out) == 0 && written;
 }
