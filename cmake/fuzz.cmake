@@ -33,3 +33,4 @@ function(korval_fuzz_target name library)
 endfunction()
 
 korval_fuzz_target(speed_table korval_core)
+korval_fuzz_target(key_script korval_headless)

@@ -34,8 +34,13 @@ if(KORVAL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "KORVAL_FUZZ needs clang (libFuzzer): configure with CXX=clang++")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link
-                      -fsanitize-coverage-allowlist=${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/coverage.txt)
+  set(coverage_list ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/coverage.txt)
+  add_compile_options(-fsanitize=fuzzer-no-link -fsanitize-coverage-allowlist=${coverage_list})
+  # The compiler reads the list, the build does not: its hash among the flags rebuilds every
+  # file when it changes.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${coverage_list})
+  file(MD5 ${coverage_list} coverage_hash)
+  add_compile_definitions(KORVAL_COVERAGE_LIST=${coverage_hash})
 endif()
 
 if(KORVAL_SANITIZE AND KORVAL_TESTS)
