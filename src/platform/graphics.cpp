@@ -26,10 +26,7 @@ int currentX = 0;
 int currentY = 0;
 
 void Trace(const char* name, std::initializer_list<long> args) {
-    if (!Tracing()) return;
-    std::string line = name;
-    for (const long a : args) line += " " + std::to_string(a);
-    TraceLine(line);
+    TraceCall(name, args);
 }
 
 void HorizontalSpan(int y, int x1, int x2, int colour) {

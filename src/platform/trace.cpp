@@ -1,5 +1,9 @@
 #include "platform/trace.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 #include "platform/backend.h"
 
 namespace {
@@ -18,4 +22,27 @@ void TraceLine(const std::string& line) {
     if (traceFile == nullptr) return;
     const long long ms = CurrentBackend().nowMicros() / 1000;
     std::fprintf(traceFile, "%lld %s\n", ms, line.c_str());
+}
+
+void TraceCall(const char* name, std::initializer_list<long> args) {
+    if (traceFile == nullptr) return;
+    char line[256];
+    char* const end = line + sizeof line - 1; // room for the line end
+    const std::size_t nameLength = std::strlen(name);
+    char* out = std::to_chars(line, end, CurrentBackend().nowMicros() / 1000).ptr;
+    if (end - out < static_cast<std::ptrdiff_t>(nameLength + 1)) return TraceLine(name);
+    *out++ = ' ';
+    out = std::copy(name, name + nameLength, out);
+    for (const long arg : args) {
+        // A long has at most 20 characters; the rare line longer than the buffer takes the slow way.
+        if (end - out < 22) {
+            std::string slow = name;
+            for (const long a : args) slow += " " + std::to_string(a);
+            return TraceLine(slow);
+        }
+        *out++ = ' ';
+        out = std::to_chars(out, end, arg).ptr;
+    }
+    *out++ = '\n';
+    std::fwrite(line, 1, static_cast<std::size_t>(out - line), traceFile);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 // Starts tracing to the file (nullptr stops it).
@@ -9,3 +10,6 @@ void SetTraceFile(std::FILE* file);
 bool Tracing();
 // Writes "<virtual ms> <line>".
 void TraceLine(const std::string& line);
+// Writes "<virtual ms> <name> <arg> <arg> ...": the same line for a call with integer arguments,
+// put together without allocating, since a long run traces hundreds of millions of them.
+void TraceCall(const char* name, std::initializer_list<long> args);
