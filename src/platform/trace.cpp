@@ -34,8 +34,7 @@ void TraceCall(const char* name, std::initializer_list<long> args) {
     *out++ = ' ';
     out = std::copy(name, name + nameLength, out);
     for (const long arg : args) {
-        // A long has at most 20 characters; the rare line longer than the buffer takes the slow
-        // way.
+        // A long takes at most 20 characters; a line too long for the buffer goes the slow way.
         if (end - out < 22) {
             std::string slow = name;
             for (const long a : args) slow += " " + std::to_string(a);
