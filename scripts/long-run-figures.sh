@@ -42,7 +42,8 @@ for rounds in 100 1000 10000; do
     } >"$work/soak.keys"
     (cd "$work" && /usr/bin/time -f "%e %M" -o time.txt "$here/build/korval-sim" \
         --keys-file soak.keys --max-seconds 1000000000 >/dev/null 2>&1) || true
-    read -r seconds rss <"$work/time.txt"
+    # GNU time puts "Command exited with non-zero status 3" first: the script is used up.
+    read -r seconds rss < <(tail -n 1 "$work/time.txt")
     awk -v r="$rounds" -v s="$seconds" -v m="$rss" \
         'BEGIN { printf "  %8d %10.2f %10.2f %12d\n", r, s, 1000 * s / r, m }'
 done
