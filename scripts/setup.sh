@@ -15,8 +15,10 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # One apt at a time: parallel set-ups (and tests that install the package) share the lock.
+    $sudo flock /tmp/korval-apt.lock apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo flock /tmp/korval-apt.lock \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
