@@ -1,0 +1,58 @@
+# The web page (Emscripten, see cmake/web-toolchain.cmake): the browser backend and the page's
+# main over the shared game code. The page is a folder of static files, build-web/page/:
+# index.html, page.js, key_table.js, korval.js and korval.wasm (with the fonts embedded), and
+# vysl.txt, which the page fetches at start as the game's working-directory file.
+
+set(KORVAL_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+set(KORVAL_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
+set(KORVAL_CONSOLE_FONT_GZ /usr/share/consolefonts/Lat15-VGA16.psf.gz CACHE FILEPATH
+    "The console font of the text screen (Debian package console-setup-linux)")
+
+# The page reads the console font unpacked: no zlib in the page.
+set(KORVAL_CONSOLE_FONT ${CMAKE_BINARY_DIR}/Lat15-VGA16.psf)
+add_custom_command(OUTPUT ${KORVAL_CONSOLE_FONT}
+                   COMMAND gzip -dc ${KORVAL_CONSOLE_FONT_GZ} > ${KORVAL_CONSOLE_FONT}
+                   DEPENDS ${KORVAL_CONSOLE_FONT_GZ}
+                   COMMENT "Unpacking the console font for the page")
+add_custom_target(korval_console_font DEPENDS ${KORVAL_CONSOLE_FONT})
+
+# The Hershey fonts sit at the same path inside the page as on the desktop, so the platform
+# reads them the same way.
+set(KORVAL_EMBEDDED_FILES ${KORVAL_CONSOLE_FONT})
+set(KORVAL_EMBED_OPTIONS "SHELL:--embed-file ${KORVAL_CONSOLE_FONT}@/fonts/Lat15-VGA16.psf")
+foreach(font futural futuram gothiceng)
+  set(file ${KORVAL_FONT_DIR}/${font}.jhf)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "The font file ${file} is missing (package hershey-fonts-data)")
+  endif()
+  list(APPEND KORVAL_EMBEDDED_FILES ${file})
+  list(APPEND KORVAL_EMBED_OPTIONS "SHELL:--embed-file ${file}@${file}")
+endforeach()
+
+add_executable(korval_web ${KORVAL_WEB_DIR}/web_backend.cpp ${KORVAL_WEB_DIR}/web_main.cpp)
+target_link_libraries(korval_web PRIVATE korval_core)
+set_target_properties(korval_web PROPERTIES OUTPUT_NAME korval SUFFIX .js
+                      RUNTIME_OUTPUT_DIRECTORY ${KORVAL_PAGE_DIR})
+target_link_options(korval_web PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  "-sASYNCIFY_IMPORTS=[korval_page_wait_keys,korval_page_sleep]"
+  -sMODULARIZE=1 -sEXPORT_NAME=createKorval -sENVIRONMENT=web
+  -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_korval_render_audio -sEXPORTED_RUNTIME_METHODS=FS
+  "SHELL:--js-library ${KORVAL_WEB_DIR}/page_library.js"
+  ${KORVAL_EMBED_OPTIONS})
+add_dependencies(korval_web korval_console_font)
+set_property(TARGET korval_web APPEND PROPERTY LINK_DEPENDS
+             ${KORVAL_WEB_DIR}/page_library.js ${KORVAL_EMBEDDED_FILES})
+
+set(KORVAL_PAGE_FILES)
+foreach(source web/index.html web/page.js web/key_table.js data/vysl.txt)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${KORVAL_PAGE_DIR}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                             ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${KORVAL_PAGE_DIR}/${name}
+                     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+  list(APPEND KORVAL_PAGE_FILES ${KORVAL_PAGE_DIR}/${name})
+endforeach()
+add_custom_target(korval_page ALL DEPENDS ${KORVAL_PAGE_FILES})
+add_dependencies(korval_page korval_web)

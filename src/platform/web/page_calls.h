@@ -1,0 +1,15 @@
+// The page's side of the web backend, in src/platform/web/page_library.js.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+double korval_page_now_ms();
+void korval_page_time_of_day(int* hourMinuteSecondSec100);
+void korval_page_show(const uint8_t* rgba, int width, int height);
+int korval_page_take_keys(uint8_t* out, int capacity);
+void korval_page_wait_keys();
+void korval_page_sleep(double ms);
+int korval_page_audio_rate();
+void korval_page_audio_run(int running);
+}

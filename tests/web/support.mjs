@@ -1,0 +1,99 @@
+// What the page's tests and figures share: a static server for the built page, Debian's
+// Chromium through playwright-core, and reading the canvas.
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+export const here = dirname(fileURLToPath(import.meta.url));
+export const sourceDir = join(here, '..', '..');
+
+// Serves ROOT on a free port until stop(); hide: file names answered with 404.
+export async function startServer(root, hide = []) {
+  const args = [join(sourceDir, 'web', 'serve.mjs'), root, '--port', '0'];
+  for (const name of hide) args.push('--hide', name);
+  const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const line = text.match(/^(http:\/\/\S+)\n/m);
+      if (line) resolve(line[1]);
+    });
+    child.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+  });
+  return { url, stop: () => child.kill('SIGTERM') };
+}
+
+export const ChromiumFlags = [
+  '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.KORVAL_CHROMIUM || '/usr/bin/chromium',
+    args: ChromiumFlags,
+    headless: true,
+  });
+}
+
+// A new page on the game; console lines are kept in page.korvalLog.
+export async function openPage(browser, url) {
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  page.korvalLog = [];
+  page.on('console', (message) => page.korvalLog.push(message.text()));
+  page.on('pageerror', (err) => page.korvalLog.push(`page error: ${err.message}`));
+  await page.goto(url);
+  return page;
+}
+
+// Waits until the game has blocked for a key for the count-th time.
+export async function waitForKeyWait(page, count, timeoutMs = 60000) {
+  await page.waitForFunction((n) => korvalPage.keyWaits >= n && korvalPage.waitingForKey,
+                             count, { timeout: timeoutMs, polling: 20 });
+}
+
+export async function waitForExit(page, timeoutMs = 30000) {
+  await page.waitForFunction(() => korvalPage.exitCode !== null, null,
+                             { timeout: timeoutMs, polling: 50 });
+  return page.evaluate(() => korvalPage.exitCode);
+}
+
+// Compares the canvas with a PNG (bytes); returns the number of differing pixels and the
+// first of them.
+export async function compareCanvas(page, png) {
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + base64;
+    await image.decode();
+    const canvas = document.getElementById('screen');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    if (image.width !== canvas.width || image.height !== canvas.height) {
+      return { differing: -1, size: `${canvas.width}x${canvas.height}`,
+               expected: `${image.width}x${image.height}` };
+    }
+    const scratch = new OffscreenCanvas(image.width, image.height);
+    const context = scratch.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const wanted = context.getImageData(0, 0, image.width, image.height).data;
+    let differing = 0;
+    let first = null;
+    for (let i = 0; i < wanted.length; i += 4) {
+      if (shown[i] !== wanted[i] || shown[i + 1] !== wanted[i + 1] || shown[i + 2] !== wanted[i + 2]) {
+        if (first === null) {
+          const p = i / 4;
+          first = { x: p % image.width, y: Math.floor(p / image.width),
+                    shown: [shown[i], shown[i + 1], shown[i + 2]],
+                    wanted: [wanted[i], wanted[i + 1], wanted[i + 2]] };
+        }
+        differing++;
+      }
+    }
+    return { differing, first };
+  }, png.toString('base64'));
+}

@@ -1,0 +1,252 @@
+// The page around the game: the canvas at the largest whole scale, keys, Web Audio for the
+// beeper, the start cover and "Play again". The game's backend reaches this through
+// Module.page (src/platform/web/page_library.js).
+'use strict';
+(function () {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const cover = document.getElementById('cover');
+  const ending = document.getElementById('ending');
+  const status = document.getElementById('status');
+  const again = document.getElementById('again');
+  const full = document.getElementById('full');
+  const note = document.getElementById('note');
+
+  // What the tests and the figures look at.
+  const state = {
+    running: false,    // a game is on
+    exitCode: null,    // the code the last game ended with
+    keyWaits: 0,       // times the game blocked for a key with none pending
+    waitingForKey: false,
+    shows: 0,          // pictures put on the canvas
+    capture: null,     // set to [] to collect the rendered audio: {time, samples}
+    turns: 0,          // times the game gave the browser its turn
+    gameMs: 0,         // time the game ran between its turns
+  };
+  let resumedAt = null; // when the game last got back from a turn
+
+  // The game runs from a wake-up until it gives the browser its turn again.
+  function leaving() {
+    if (resumedAt !== null) state.gameMs += performance.now() - resumedAt;
+    resumedAt = null;
+    state.turns++;
+  }
+  function resuming(wake) {
+    return () => {
+      resumedAt = performance.now();
+      try {
+        wake();
+      } catch (err) {
+        // exit() unwinds the game's stack with this; the page heard the code through onExit.
+        if (!err || err.name !== 'ExitStatus') throw err;
+      }
+    };
+  }
+  let game = null;     // the running module
+  let keys = [];
+  let keyWaiter = null;
+  let startKey = null; // the key that started the game; its repeats stay out of it
+
+  // ---- The picture ----
+
+  // Whole multiples of the screen in device pixels, black around; a window too small for one
+  // gets the screen shrunk to fit.
+  function place() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = canvas.width;
+    const h = canvas.height;
+    const scale = Math.floor(Math.min(innerWidth * ratio / w, innerHeight * ratio / h));
+    const fit = scale >= 1 ? scale / ratio : Math.min(innerWidth / w, innerHeight / h);
+    canvas.style.width = w * fit + 'px';
+    canvas.style.height = h * fit + 'px';
+    canvas.style.left = Math.round((innerWidth - w * fit) / 2 * ratio) / ratio + 'px';
+    canvas.style.top = Math.round((innerHeight - h * fit) / 2 * ratio) / ratio + 'px';
+  }
+  addEventListener('resize', place);
+  document.addEventListener('fullscreenchange', place);
+  place();
+
+  function show(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      place();
+    }
+    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    state.shows++;
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen().catch(() => {});
+  }
+  full.addEventListener('click', () => { toggleFullScreen(); full.blur(); });
+
+  function say(text) {
+    note.textContent = text;
+    note.hidden = false;
+  }
+
+  // ---- Keys ----
+
+  function pushKeys(codes) {
+    keys.push(...codes);
+    if (keyWaiter) {
+      const wake = keyWaiter;
+      keyWaiter = null;
+      state.waitingForKey = false;
+      wake();
+    }
+  }
+
+  const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
+
+  document.addEventListener('keydown', (e) => {
+    if (KorvalKeys.isFullScreenToggle(e)) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    if (!cover.hidden) {
+      if (Modifiers.includes(e.key) || e.ctrlKey || e.metaKey) return;
+      e.preventDefault();
+      startKey = e.code;
+      start();
+      return;
+    }
+    if (!state.running) return; // the end: Enter and Space press "Play again"
+    if (e.repeat && e.code === startKey) return;
+    const codes = KorvalKeys.keyCodes(e);
+    if (codes.length === 0) return;
+    // The game's keys must not scroll or move the focus; the function keys stay the browser's
+    // as well (F5 reloads).
+    if (!/^F\d+$/.test(e.key)) e.preventDefault();
+    pushKeys(codes);
+  });
+  document.addEventListener('keyup', (e) => {
+    if (e.code === startKey) startKey = null;
+  });
+  cover.addEventListener('click', () => start());
+
+  // ---- Sound ----
+  // A script processor asks the game's beeper for each buffer; it runs only while a tone
+  // sounds or fades.
+
+  let audio = null;
+  let audioSaid = false;
+
+  function openAudio() {
+    if (audio) return;
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    try {
+      if (!AudioContextClass) throw new Error('no Web Audio');
+      const ctx = new AudioContextClass({ latencyHint: 'interactive' });
+      const node = ctx.createScriptProcessor(1024, 0, 1);
+      node.onaudioprocess = fillAudio;
+      node.connect(ctx.destination);
+      ctx.suspend();
+      audio = { ctx, node };
+    } catch (err) {
+      if (!audioSaid) say('No sound in this browser: the game plays on silent.');
+      audioSaid = true;
+    }
+  }
+
+  function fillAudio(e) {
+    const out = e.outputBuffer.getChannelData(0);
+    const at = game && state.running ? game._korval_render_audio(out.length) : 0;
+    if (at) out.set(game.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
+    else out.fill(0);
+    if (state.capture) state.capture.push({ time: e.playbackTime, samples: Float32Array.from(out) });
+  }
+
+  // ---- The backend's side ----
+
+  const channel = new MessageChannel();
+  let turnWaiter = null;
+  channel.port1.onmessage = () => {
+    const wake = turnWaiter;
+    turnWaiter = null;
+    if (wake) wake();
+  };
+
+  const page = {
+    show,
+    takeKeys(capacity) {
+      const taken = keys.slice(0, capacity);
+      keys = keys.slice(taken.length);
+      return taken;
+    },
+    whenKey(wake) {
+      if (keys.length > 0) { wake(); return; }
+      leaving();
+      state.keyWaits++;
+      state.waitingForKey = true;
+      keyWaiter = resuming(wake);
+    },
+    sleep(ms, wake) {
+      leaving();
+      if (ms > 0) { setTimeout(resuming(wake), ms); return; }
+      turnWaiter = resuming(wake);
+      channel.port2.postMessage(0);
+    },
+    audioRate() { return audio ? audio.ctx.sampleRate : 0; },
+    audioRun(running) {
+      if (!audio) return;
+      if (running) audio.ctx.resume(); else audio.ctx.suspend();
+    },
+  };
+
+  // ---- A game ----
+
+  async function start() {
+    cover.hidden = true;
+    ending.hidden = true;
+    openAudio();
+    // vysl.txt beside the page becomes the game's working-directory file; when it is missing
+    // the game gives its run-time error report.
+    let table = null;
+    try {
+      const reply = await fetch('vysl.txt', { cache: 'no-cache' });
+      if (reply.ok) table = new Uint8Array(await reply.arrayBuffer());
+    } catch (err) {
+      table = null;
+    }
+    const seed = new URLSearchParams(location.search).get('seed');
+    keys = [];
+    keyWaiter = null;
+    state.running = true;
+    state.exitCode = null;
+    const settings = {
+      page,
+      arguments: seed !== null ? ['--seed', seed] : [],
+      preRun: [() => { if (table) settings.FS.writeFile('vysl.txt', table); }],
+      onExit: finish,
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+    };
+    try {
+      game = await createKorval(settings);
+    } catch (err) {
+      if (state.running) { say('The game could not start: ' + err); finish(1); }
+    }
+  }
+
+  function finish(code) {
+    if (!state.running) return;
+    state.running = false;
+    state.exitCode = code;
+    state.waitingForKey = false;
+    keyWaiter = null;
+    if (audio) audio.ctx.suspend();
+    status.textContent = 'exit code ' + code;
+    ending.hidden = false;
+    again.focus();
+  }
+
+  again.addEventListener('click', () => { if (!state.running) start(); });
+
+  window.korvalPage = state;
+  cover.focus();
+})();
