@@ -2,8 +2,6 @@
 # Everything but the mains sits in korval_core, so the game, the driver and the tests link the
 # same code.
 
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
-
 add_library(korval_core STATIC
   src/platform/backend.cpp
   src/platform/beeper_synth.cpp
@@ -39,6 +37,12 @@ add_library(korval_core STATIC
   src/flow/shuffle_clock.cpp)
 target_include_directories(korval_core PUBLIC src)
 target_compile_definitions(korval_core PUBLIC KORVAL_FONT_DIR="${KORVAL_FONT_DIR}")
+
+# The page build has no libpng and no use for the driver or the icon.
+if(EMSCRIPTEN)
+  return()
+endif()
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
 add_library(korval_headless STATIC
   src/platform/headless/headless_backend.cpp

@@ -32,3 +32,5 @@ if(KORVAL_DESKTOP)
                    $<TARGET_FILE:korval-send-close> ${CMAKE_CURRENT_SOURCE_DIR}/data/vysl.txt)
   set_tests_properties(desktop_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+include(cmake/web_tests.cmake)

@@ -29,7 +29,7 @@ foreach(font futural futuram gothiceng)
   list(APPEND KORVAL_EMBED_OPTIONS "SHELL:--embed-file ${file}@${file}")
 endforeach()
 
-add_executable(korval_web ${KORVAL_WEB_DIR}/web_backend.cpp ${KORVAL_WEB_DIR}/web_main.cpp)
+add_executable(korval_web ${KORVAL_WEB_DIR}/web_backend.cpp src/web_main.cpp)
 target_link_libraries(korval_web PRIVATE korval_core)
 set_target_properties(korval_web PROPERTIES OUTPUT_NAME korval SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${KORVAL_PAGE_DIR})

@@ -8,6 +8,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev hershey-fonts-data
 packages+=(console-setup-linux) # the console font of the text screen; a Depends of the package
 packages+=(dpkg-dev file lintian appstream desktop-file-utils man-db) # building and checking the .deb
 packages+=(clang libclang-rt-14-dev llvm) # the sanitizer build, libFuzzer, symbolized reports
+packages+=(emscripten nodejs npm chromium) # the web page and its browser tests
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -19,6 +20,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo flock /tmp/korval-apt.lock apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo flock /tmp/korval-apt.lock \
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# playwright-core for the browser tests, as locked, from the npm registry.
+web_tests=tests/web
+if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+   [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -20,6 +20,7 @@
     waitingForKey: false,
     shows: 0,          // pictures put on the canvas
     capture: null,     // set to [] to collect the rendered audio: {time, samples}
+    audioRate: 0,      // samples per second of the page's audio, 0 without sound
     turns: 0,          // times the game gave the browser its turn
     gameMs: 0,         // time the game ran between its turns
   };
@@ -147,6 +148,7 @@
       node.connect(ctx.destination);
       ctx.suspend();
       audio = { ctx, node };
+      state.audioRate = ctx.sampleRate;
     } catch (err) {
       if (!audioSaid) say('No sound in this browser: the game plays on silent.');
       audioSaid = true;

@@ -1,0 +1,140 @@
+// The page in Debian's Chromium, played as a player plays it, against korval-sim:
+//   node page_test.mjs CASE KORVAL_SIM PAGE_DIR
+// CASE: won | lost (a whole round to the menu and Quit, with the sound of the verdict),
+// esc (Esc during the shuffle), missing-table (no vysl.txt beside the page).
+// At each blocking key read the canvas must equal korval-sim's --snap picture of the same keys,
+// pixel for pixel, and so must the last picture (the sign-off or the error report).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { compareCanvas, launchBrowser, openPage, sourceDir, startServer, waitForExit,
+         waitForKeyWait } from './support.mjs';
+import { beeperSound } from './sound.mjs';
+
+// Seed 12's shuffle ends with a long step that starts three seconds before the seventeen are
+// up, so a page running late still makes the same moves; its mark ends under the middle shell.
+const Seed = 12;
+
+// keys: [simulator token, browser key] per blocking read, in order.
+const Cases = {
+  won: { keys: [['Enter', 'Enter'], ['Enter', 'Enter'], ['Right', 'ArrowRight'], ['Enter', 'Enter'],
+                ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
+         soundAfterRead: 4, code: 1 },
+  lost: { keys: [['Enter', 'Enter'], ['Enter', 'Enter'], ['Enter', 'Enter'],
+                 ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
+          soundAfterRead: 3, code: 1 },
+  // Esc three seconds into the shuffle; the sim takes it at virtual second 14.
+  esc: { keys: [['Enter', 'Enter'], ['Enter', 'Enter']], escAfterMs: 3000, simEsc: 'Esc@14',
+         code: 1 },
+  'missing-table': { keys: [], hideTable: true, code: 2 },
+};
+
+const [caseName, simArg, pageDir] = process.argv.slice(2);
+const sim = simArg && resolve(simArg);
+const spec = Cases[caseName];
+if (!spec || !sim || !pageDir) {
+  console.error('usage: node page_test.mjs won|lost|esc|missing-table KORVAL_SIM PAGE_DIR');
+  process.exit(64);
+}
+
+// The simulator's pictures of the same game.
+function simSnaps() {
+  const dir = mkdtempSync(join(tmpdir(), `korval-web-${caseName}-`));
+  if (!spec.hideTable) copyFileSync(join(sourceDir, 'data', 'vysl.txt'), join(dir, 'vysl.txt'));
+  const script = spec.keys.map(([token]) => token);
+  if (spec.simEsc) script.push(spec.simEsc);
+  let status = 0;
+  try {
+    execFileSync(sim, ['--seed', String(Seed), '--keys', script.join(' '), '--snap', 'snaps'],
+                 { cwd: dir, stdio: 'pipe' });
+  } catch (err) {
+    status = err.status;
+  }
+  assert.equal(status, spec.code, `korval-sim ended with ${status}`);
+  const snaps = [];
+  for (let i = 1; ; i++) {
+    try {
+      snaps.push(readFileSync(join(dir, 'snaps', String(i).padStart(4, '0') + '.png')));
+    } catch {
+      break;
+    }
+  }
+  rmSync(dir, { recursive: true, force: true });
+  return snaps;
+}
+
+async function expectScreen(page, png, what) {
+  const result = await compareCanvas(page, png);
+  assert.equal(result.differing, 0, `${what}: the canvas differs from korval-sim's picture: ` +
+               JSON.stringify(result));
+}
+
+// The verdict's sound, rendered by the page's audio graph until the menu's read.
+async function checkVerdictSound(page, menuRead) {
+  await waitForKeyWait(page, menuRead);
+  await page.waitForTimeout(300); // the page's audio runs a little behind the game
+  const capture = await page.evaluate(() => {
+    const blocks = korvalPage.capture;
+    korvalPage.capture = null;
+    return { rate: korvalPage.audioRate, samples: blocks.flatMap((b) => Array.from(b.samples)) };
+  });
+  assert.ok(capture.rate > 0, 'the page has Web Audio');
+  const sound = beeperSound(Float32Array.from(capture.samples), capture.rate);
+  console.log(`${caseName}: the verdict sounds ${JSON.stringify(sound)}`);
+  if (caseName === 'won') {
+    assert.ok(Math.abs(sound.startHz - 1600) <= 60, 'the sweep starts near 1600 Hz');
+    assert.ok(Math.abs(sound.endHz - 1000) <= 60, 'the sweep ends near 1000 Hz');
+    assert.ok(sound.seconds >= 0.5 && sound.seconds <= 0.75, 'the sweep lasts about 0.6 s');
+  } else {
+    assert.ok(Math.abs(sound.startHz - 50) <= 5 && Math.abs(sound.endHz - 50) <= 5,
+              'the lost round buzzes at 50 Hz');
+    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 0.2, 'for about 150 ms');
+  }
+  assert.ok(sound.peak <= 0.5, 'at most half of full scale');
+}
+
+const snaps = simSnaps();
+const server = await startServer(pageDir, spec.hideTable ? ['vysl.txt'] : []);
+const browser = await launchBrowser();
+let page = null;
+try {
+  page = await openPage(browser, `${server.url}?seed=${Seed}`);
+  await page.keyboard.press('Space'); // the cover's key starts the game and reaches no further
+  let reads = 0;
+  for (const [token, key] of spec.keys) {
+    await waitForKeyWait(page, ++reads);
+    await expectScreen(page, snaps[reads - 1], `blocking read ${reads} (before ${token})`);
+    if (reads === spec.soundAfterRead) await page.evaluate(() => { korvalPage.capture = []; });
+    await page.keyboard.press(key);
+    if (reads === spec.soundAfterRead) await checkVerdictSound(page, reads + 1);
+  }
+  if (spec.escAfterMs) {
+    await page.waitForTimeout(spec.escAfterMs);
+    await page.keyboard.press('Escape');
+  }
+  const code = await waitForExit(page, 30000);
+  assert.equal(code, spec.code, 'the exit code');
+  // The sign-off and the error report stand on the 640 x 400 text screen. The graphics screen
+  // left behind by Esc depends on the moment, so it is compared only when it is the last one.
+  const last = snaps[snaps.length - 1];
+  const lastIsTextScreen = last.readUInt32BE(16) === 640 && last.readUInt32BE(20) === 400;
+  if (lastIsTextScreen || !spec.escAfterMs) await expectScreen(page, last, 'the last picture');
+  if (code === 1) {
+    assert.ok(page.korvalLog.some((line) => line.includes('Thank you for playing KORVAL.')),
+              'the sign-off');
+  }
+  if (spec.hideTable) {
+    assert.ok(page.korvalLog.some((line) => /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/.test(line.trim())),
+              'the report: ' + page.korvalLog.join(' | '));
+  }
+  assert.ok(await page.isVisible('#again'), 'the "Play again" control');
+  console.log(`${caseName}: passed`);
+} catch (err) {
+  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
+  throw err;
+} finally {
+  await browser.close();
+  server.stop();
+}

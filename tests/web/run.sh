@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs one of the page's tests, or skips it (status 77) when a tool it needs is missing
+# (scripts/setup.sh installs them all):
+#   run.sh build             builds the page into build-web/page/
+#   run.sh keys              the key table, in Node
+#   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+skip_without() {
+    command -v "$1" >/dev/null 2>&1 || { echo "skipped: $1 is missing (package $2)"; exit 77; }
+}
+
+skip_without node nodejs
+case "${1:-}" in
+build)
+    skip_without em++ emscripten
+    exec "$root/scripts/build_web.sh"
+    ;;
+keys)
+    exec node --test "$here/key_table_test.cjs"
+    ;;
+page)
+    skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
+    if [ ! -d "$here/node_modules/playwright-core" ]; then
+        echo "skipped: playwright-core is missing (scripts/setup.sh installs it with npm ci)"
+        exit 77
+    fi
+    exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
+    ;;
+*)
+    echo "usage: run.sh build | keys | page CASE KORVAL_SIM" >&2
+    exit 64
+    ;;
+esac
