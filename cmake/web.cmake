@@ -36,6 +36,9 @@ set_target_properties(korval_web PROPERTIES OUTPUT_NAME korval SUFFIX .js
 target_link_options(korval_web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_IMPORTS=[korval_page_wait_keys,korval_page_sleep]"
+  # The C and C++ libraries never wait nor call back into code that waits, so they need no
+  # Asyncify instrumentation: a third of the page's weight.
+  "-sASYNCIFY_REMOVE=['std::*','__*','*printf*','mem*','str*','operator new*','*locale*']"
   -sMODULARIZE=1 -sEXPORT_NAME=createKorval -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_korval_render_audio -sEXPORTED_RUNTIME_METHODS=FS

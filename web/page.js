@@ -23,6 +23,9 @@
     audioRate: 0,      // samples per second of the page's audio, 0 without sound
     turns: 0,          // times the game gave the browser its turn
     gameMs: 0,         // time the game ran between its turns
+    startedAt: null,   // performance.now() when the last game started, and when it first
+    firstShowAt: null, // put a picture up
+    frameLog: null,    // set to [] to collect the game's running time at each picture
   };
   let resumedAt = null; // when the game last got back from a turn
 
@@ -75,6 +78,9 @@
     }
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
     state.shows++;
+    if (state.firstShowAt === null) state.firstShowAt = performance.now();
+    if (state.frameLog)
+      state.frameLog.push(state.gameMs + (resumedAt === null ? 0 : performance.now() - resumedAt));
   }
 
   function toggleFullScreen() {
@@ -220,6 +226,8 @@
     keyWaiter = null;
     state.running = true;
     state.exitCode = null;
+    state.startedAt = performance.now();
+    state.firstShowAt = null;
     const settings = {
       page,
       arguments: seed !== null ? ['--seed', seed] : [],
