@@ -10,7 +10,7 @@ set_tests_properties(web_key_table web_page_build PROPERTIES
                      LABELS web SKIP_RETURN_CODE 77 TIMEOUT 600)
 set_tests_properties(web_page_build PROPERTIES FIXTURES_SETUP korval_web_page)
 
-foreach(case won lost esc missing-table)
+foreach(case won lost esc missing-table silent)
   add_test(NAME web_page_${case}
            COMMAND bash ${KORVAL_WEB_RUN} page ${case} $<TARGET_FILE:korval-sim>)
   set_tests_properties(web_page_${case} PROPERTIES

@@ -17,6 +17,7 @@
     running: false,    // a game is on
     exitCode: null,    // the code the last game ended with
     keyWaits: 0,       // times the game blocked for a key with none pending
+    keysSent: 0,       // key codes handed to the game
     waitingForKey: false,
     shows: 0,          // pictures put on the canvas
     capture: null,     // set to [] to collect the rendered audio: {time, samples}
@@ -99,6 +100,7 @@
 
   function pushKeys(codes) {
     keys.push(...codes);
+    state.keysSent += codes.length;
     if (keyWaiter) {
       const wake = keyWaiter;
       keyWaiter = null;
@@ -224,6 +226,8 @@
     const seed = new URLSearchParams(location.search).get('seed');
     keys = [];
     keyWaiter = null;
+    state.keysSent = 0;
+    state.keyWaits = 0;
     state.running = true;
     state.exitCode = null;
     state.startedAt = performance.now();

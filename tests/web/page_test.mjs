@@ -1,7 +1,8 @@
 // The page in Debian's Chromium, played as a player plays it, against korval-sim:
 //   node page_test.mjs CASE KORVAL_SIM PAGE_DIR
 // CASE: won | lost (a whole round to the menu and Quit, with the sound of the verdict),
-// esc (Esc during the shuffle), missing-table (no vysl.txt beside the page).
+// esc (Esc during the shuffle, then "Play again"), missing-table (no vysl.txt beside the page),
+// silent (a browser without Web Audio).
 // At each blocking key read the canvas must equal korval-sim's --snap picture of the same keys,
 // pixel for pixel, and so must the last picture (the sign-off or the error report).
 import assert from 'node:assert/strict';
@@ -29,6 +30,8 @@ const Cases = {
   esc: { keys: [['Enter', 'Enter'], ['Enter', 'Enter']], escAfterMs: 3000, simEsc: 'Esc@14',
          code: 1 },
   'missing-table': { keys: [], hideTable: true, code: 2 },
+  // Plays on to the gauge; the sim's script is used up there (its status 3).
+  silent: { keys: [['Enter', 'Enter']], noAudio: true, simCode: 3, code: null },
 };
 
 const [caseName, simArg, pageDir] = process.argv.slice(2);
@@ -52,7 +55,7 @@ function simSnaps() {
   } catch (err) {
     status = err.status;
   }
-  assert.equal(status, spec.code, `korval-sim ended with ${status}`);
+  assert.equal(status, spec.simCode ?? spec.code, `korval-sim ended with ${status}`);
   const snaps = [];
   for (let i = 1; ; i++) {
     try {
@@ -100,11 +103,15 @@ const server = await startServer(pageDir, spec.hideTable ? ['vysl.txt'] : []);
 const browser = await launchBrowser();
 let page = null;
 try {
-  page = await openPage(browser, `${server.url}?seed=${Seed}`);
+  page = await openPage(browser, `${server.url}?seed=${Seed}`, { noAudio: spec.noAudio });
   await page.keyboard.press('Space'); // the cover's key starts the game and reaches no further
   let reads = 0;
   for (const [token, key] of spec.keys) {
     await waitForKeyWait(page, ++reads);
+    if (reads === 1) {
+      assert.equal(await page.evaluate(() => korvalPage.keysSent), 0,
+                   'the start key stays out of the game');
+    }
     await expectScreen(page, snaps[reads - 1], `blocking read ${reads} (before ${token})`);
     if (reads === spec.soundAfterRead) await page.evaluate(() => { korvalPage.capture = []; });
     await page.keyboard.press(key);
@@ -114,6 +121,24 @@ try {
     await page.waitForTimeout(spec.escAfterMs);
     await page.keyboard.press('Escape');
   }
+  if (spec.code === null) await playsOnSilent(page, reads + 1);
+  else await endsAsTheSimEnds(page);
+  console.log(`${caseName}: passed`);
+} catch (err) {
+  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
+  throw err;
+} finally {
+  await browser.close();
+  server.stop();
+}
+
+async function playsOnSilent(page, read) {
+  await waitForKeyWait(page, read);
+  await expectScreen(page, snaps[read - 1], `blocking read ${read}`);
+  assert.match(await page.textContent('#note'), /No sound/, 'the page says once that it is silent');
+}
+
+async function endsAsTheSimEnds(page) {
   const code = await waitForExit(page, 30000);
   assert.equal(code, spec.code, 'the exit code');
   // The sign-off and the error report stand on the 640 x 400 text screen. The graphics screen
@@ -126,15 +151,16 @@ try {
               'the sign-off');
   }
   if (spec.hideTable) {
-    assert.ok(page.korvalLog.some((line) => /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/.test(line.trim())),
+    const report = /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/;
+    assert.ok(page.korvalLog.some((line) => report.test(line.trim())),
               'the report: ' + page.korvalLog.join(' | '));
   }
   assert.ok(await page.isVisible('#again'), 'the "Play again" control');
-  console.log(`${caseName}: passed`);
-} catch (err) {
-  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
-  throw err;
-} finally {
-  await browser.close();
-  server.stop();
+  if (spec.escAfterMs) {
+    // A new game from the start: the title, then the instructions' read.
+    await page.click('#again');
+    await waitForKeyWait(page, 1);
+    assert.equal(await page.evaluate(() => korvalPage.exitCode), null, 'a game runs again');
+    await expectScreen(page, snaps[0], 'the instructions after "Play again"');
+  }
 }

@@ -42,9 +42,16 @@ export async function launchBrowser() {
   });
 }
 
-// A new page on the game; console lines are kept in page.korvalLog.
-export async function openPage(browser, url) {
+// A new page on the game; console lines are kept in page.korvalLog. noAudio: as a browser
+// without Web Audio.
+export async function openPage(browser, url, { noAudio = false } = {}) {
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  if (noAudio) {
+    await page.addInitScript(() => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    });
+  }
   page.korvalLog = [];
   page.on('console', (message) => page.korvalLog.push(message.text()));
   page.on('pageerror', (err) => page.korvalLog.push(`page error: ${err.message}`));
