@@ -8,7 +8,8 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev hershey-fonts-data
 packages+=(console-setup-linux) # the console font of the text screen; a Depends of the package
 packages+=(dpkg-dev file lintian appstream desktop-file-utils man-db) # building and checking the .deb
 packages+=(clang libclang-rt-14-dev llvm) # the sanitizer build, libFuzzer, symbolized reports
-packages+=(emscripten nodejs npm chromium) # the web page and its browser tests
+packages+=(emscripten nodejs chromium) # the web page and its browser tests
+command -v npm >/dev/null || packages+=(npm) # Debian's Node comes without npm, other builds with it
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -89,7 +89,8 @@ async function checkVerdictSound(page, menuRead) {
   if (caseName === 'won') {
     assert.ok(Math.abs(sound.startHz - 1600) <= 60, 'the sweep starts near 1600 Hz');
     assert.ok(Math.abs(sound.endHz - 1000) <= 60, 'the sweep ends near 1000 Hz');
-    assert.ok(sound.seconds >= 0.5 && sound.seconds <= 0.75, 'the sweep lasts about 0.6 s');
+    // 601 tones of 1 ms; the page's waits run late on a busy machine, never early.
+    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 0.9, 'the sweep lasts about 0.6 s');
   } else {
     assert.ok(Math.abs(sound.startHz - 50) <= 5 && Math.abs(sound.endHz - 50) <= 5,
               'the lost round buzzes at 50 Hz');

@@ -17,6 +17,7 @@ constexpr int64_t ShowIntervalMicros = 12000;
 constexpr int64_t TimerSlackMicros = 2000;
 constexpr int64_t ShortestTimerMicros = 4000;
 constexpr int KeyChunk = 64;
+constexpr std::size_t MaxTonesBeforeAudio = 10000;
 
 WebBackend* live = nullptr;
 
@@ -125,24 +126,28 @@ void WebBackend::sleepUntil(int64_t micros) {
 // ---- Beeper ----
 // The page runs its audio only while the beeper sounds, so waiting for a key costs nothing.
 
-void WebBackend::resumeAudio() {
-    if (audioRunning_) return;
-    audioRunning_ = true;
-    // Until the first callback, tones are placed as if it had come just now.
-    callbackMicros_ = nowMicros();
-    callbackSample_ = synth_->position();
-    callbackCount_ = 1024;
-    korval_page_audio_run(1);
+int64_t WebBackend::sampleAt(int64_t micros) const {
+    return anchorSample_ + (micros - anchorMicros_) * synth_->sampleRate() / 1000000;
 }
 
 void WebBackend::tone(int hz) {
     if (!synth_) return;
-    if (hz > 0) resumeAudio();
-    if (!audioRunning_) return;
-    const int rate = synth_->sampleRate();
-    const int64_t since = nowMicros() - callbackMicros_;
-    const int64_t at = callbackSample_ + since * rate / 1000000 + callbackCount_ * 3 / 2;
-    synth_->setTone(std::max(at, synth_->position()), hz);
+    const int64_t now = nowMicros();
+    if (!audioRunning_) {
+        if (hz <= 0) return;
+        audioRunning_ = true;
+        anchored_ = false;
+        anchorMicros_ = now;
+        beforeAnchor_.clear();
+        korval_page_audio_run(1);
+    }
+    if (!anchored_) {
+        // Audio that never starts (a page in the background) must not hoard tones.
+        if (beforeAnchor_.size() >= MaxTonesBeforeAudio) beforeAnchor_.clear();
+        beforeAnchor_.push_back(ToneChange{now, hz});
+        return;
+    }
+    synth_->setTone(std::max(sampleAt(now), synth_->position()), hz);
 }
 
 void WebBackend::silence() {
@@ -151,20 +156,22 @@ void WebBackend::silence() {
 
 const float* WebBackend::renderAudio(int count) {
     if (!synth_ || count <= 0) return nullptr;
-    // The callbacks come at a steady rate; smoothing their times gives a clock that places each
-    // tone change as far after the previous one as the game made it.
-    const int64_t now = nowMicros();
-    const int64_t expected = callbackMicros_ + callbackCount_ * 1000000 / synth_->sampleRate();
-    const int64_t error = now - expected;
-    callbackMicros_ = (error > 50000 || error < -50000) ? now : expected + error / 16;
-    callbackSample_ = synth_->position();
-    callbackCount_ = count;
-
+    if (audioRunning_ && !anchored_) {
+        // The run's first tone goes into this buffer, or later if the audio started at once:
+        // the game's "now" stays a buffer and a half ahead of what is rendered.
+        const int rate = synth_->sampleRate();
+        const int64_t late = (nowMicros() - anchorMicros_) * rate / 1000000;
+        anchorSample_ = synth_->position() + std::max<int64_t>(0, int64_t{count} * 3 / 2 - late);
+        anchored_ = true;
+        for (const ToneChange& change : beforeAnchor_)
+            synth_->setTone(sampleAt(change.micros), change.hz);
+        beforeAnchor_.clear();
+    }
     samples_.resize(static_cast<std::size_t>(count));
     floats_.resize(static_cast<std::size_t>(count));
     synth_->render(samples_.data(), samples_.size());
     for (std::size_t i = 0; i < samples_.size(); ++i) floats_[i] = samples_[i] / 32768.0f;
-    if (synth_->quiet() && audioRunning_) {
+    if (audioRunning_ && anchored_ && synth_->quiet()) {
         audioRunning_ = false;
         korval_page_audio_run(0);
     }

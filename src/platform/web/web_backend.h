@@ -32,7 +32,7 @@ class WebBackend final : public Backend {
 
   private:
     void show();
-    void resumeAudio();
+    int64_t sampleAt(int64_t micros) const;
 
     double epochMs_;
     bool screenOpen_ = false;
@@ -41,13 +41,20 @@ class WebBackend final : public Backend {
     int64_t lastShownMicros_ = -1000000;
     std::vector<uint32_t> rgba_;
 
+    struct ToneChange {
+        int64_t micros;
+        int hz;
+    };
+
     std::unique_ptr<BeeperSynth> synth_;
+    // The page's audio runs from a tone until the beeper is quiet again. Each run maps the
+    // game's time to samples from its first tone on, so every tone keeps the length and the
+    // spacing the game gave it however late the audio starts.
     bool audioRunning_ = false;
-    // Where the last audio callback stood: when it came, the first sample it rendered and how
-    // many, smoothed so tone changes keep the spacing the game gave them.
-    int64_t callbackMicros_ = 0;
-    int64_t callbackSample_ = 0;
-    int64_t callbackCount_ = 0;
+    bool anchored_ = false;
+    int64_t anchorMicros_ = 0; // the run's first tone, on the game's clock
+    int64_t anchorSample_ = 0; // and the sample it starts at
+    std::vector<ToneChange> beforeAnchor_; // tones until the audio's first callback
     std::vector<int16_t> samples_;
     std::vector<float> floats_;
 };
