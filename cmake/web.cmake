@@ -5,21 +5,21 @@
 
 set(KORVAL_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(KORVAL_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
-set(KORVAL_CONSOLE_FONT_GZ /usr/share/consolefonts/Lat15-VGA16.psf.gz CACHE FILEPATH
-    "The console font of the text screen (Debian package console-setup-linux)")
+set(KORVAL_CONSOLE_FONT "/usr/share/consolefonts/Lat15-VGA16.psf.gz" CACHE FILEPATH
+    "The PC text screen's console font (Debian's console-setup-linux)")
 
 # The page reads the console font unpacked: no zlib in the page.
-set(KORVAL_CONSOLE_FONT ${CMAKE_BINARY_DIR}/Lat15-VGA16.psf)
-add_custom_command(OUTPUT ${KORVAL_CONSOLE_FONT}
-                   COMMAND gzip -dc ${KORVAL_CONSOLE_FONT_GZ} > ${KORVAL_CONSOLE_FONT}
-                   DEPENDS ${KORVAL_CONSOLE_FONT_GZ}
+set(KORVAL_PAGE_CONSOLE_FONT ${CMAKE_BINARY_DIR}/Lat15-VGA16.psf)
+add_custom_command(OUTPUT ${KORVAL_PAGE_CONSOLE_FONT}
+                   COMMAND gzip -dc ${KORVAL_CONSOLE_FONT} > ${KORVAL_PAGE_CONSOLE_FONT}
+                   DEPENDS ${KORVAL_CONSOLE_FONT}
                    COMMENT "Unpacking the console font for the page")
-add_custom_target(korval_console_font DEPENDS ${KORVAL_CONSOLE_FONT})
+add_custom_target(korval_console_font DEPENDS ${KORVAL_PAGE_CONSOLE_FONT})
 
 # The Hershey fonts sit at the same path inside the page as on the desktop, so the platform
 # reads them the same way.
-set(KORVAL_EMBEDDED_FILES ${KORVAL_CONSOLE_FONT})
-set(KORVAL_EMBED_OPTIONS "SHELL:--embed-file ${KORVAL_CONSOLE_FONT}@/fonts/Lat15-VGA16.psf")
+set(KORVAL_EMBEDDED_FILES ${KORVAL_PAGE_CONSOLE_FONT})
+set(KORVAL_EMBED_OPTIONS "SHELL:--embed-file ${KORVAL_PAGE_CONSOLE_FONT}@/fonts/Lat15-VGA16.psf")
 foreach(font futural futuram gothiceng)
   set(file ${KORVAL_FONT_DIR}/${font}.jhf)
   if(NOT EXISTS ${file})
