@@ -139,6 +139,35 @@ async function playsOnSilent(page, read) {
   assert.match(await page.textContent('#note'), /No sound/, 'the page says once that it is silent');
 }
 
+// The report, 31 characters, stands alone in the first row of the text screen, light grey on
+// black; korval-sim has no text screen to show it on, so this checks the cells' ink.
+async function expectReportOnTextScreen(page) {
+  const ink = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
+    const found = { inFirstRow: 0, elsewhere: 0, otherColours: 0, lastColumn: 0 };
+    for (let y = 0; y < 400; y++) {
+      for (let x = 0; x < 640; x++) {
+        const i = (y * 640 + x) * 4;
+        const rgb = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+        if (rgb === '0,0,0') continue;
+        if (rgb !== '170,170,170') found.otherColours++;
+        if (y < 16) {
+          found.inFirstRow++;
+          found.lastColumn = Math.max(found.lastColumn, Math.floor(x / 8) + 1);
+        } else {
+          found.elsewhere++;
+        }
+      }
+    }
+    return found;
+  });
+  assert.ok(ink.inFirstRow > 100, `the report's letters in the first row: ${JSON.stringify(ink)}`);
+  assert.equal(ink.elsewhere, 0, 'nothing below the report');
+  assert.equal(ink.otherColours, 0, 'light grey on black');
+  assert.ok(ink.lastColumn <= 31 && ink.lastColumn >= 30, `31 cells: ${ink.lastColumn}`);
+}
+
 async function endsAsTheSimEnds(page) {
   const code = await waitForExit(page, 30000);
   assert.equal(code, spec.code, 'the exit code');
@@ -146,7 +175,12 @@ async function endsAsTheSimEnds(page) {
   // left behind by Esc depends on the moment, so it is compared only when it is the last one.
   const last = snaps[snaps.length - 1];
   const lastIsTextScreen = last.readUInt32BE(16) === 640 && last.readUInt32BE(20) === 400;
-  if (lastIsTextScreen || !spec.escAfterMs) await expectScreen(page, last, 'the last picture');
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return `${canvas.width}x${canvas.height}`;
+  });
+  if (spec.hideTable && shown === '640x400') await expectReportOnTextScreen(page);
+  else if (lastIsTextScreen || !spec.escAfterMs) await expectScreen(page, last, 'the last picture');
   if (code === 1) {
     assert.ok(page.korvalLog.some((line) => line.includes('Thank you for playing KORVAL.')),
               'the sign-off');

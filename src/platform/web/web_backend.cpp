@@ -70,8 +70,7 @@ void WebBackend::show() {
     if (!ready) {
         for (int i = 0; i < 256; ++i) {
             const uint32_t rgb = i < 16 ? Palette[i] : 0;
-            colourOf[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) |
-                          (rgb >> 16 & 0xFFu);
+            colourOf[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
         }
         ready = true;
     }
@@ -80,6 +79,10 @@ void WebBackend::show() {
     for (std::size_t i = 0; i < count; ++i) rgba_[i] = colourOf[picture_.pixels[i]];
     korval_page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), picture_.width,
                      picture_.height);
+}
+
+void WebBackend::showLastPicture() {
+    if (dirty_) show();
 }
 
 // ---- Keys ----

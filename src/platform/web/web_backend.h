@@ -27,6 +27,9 @@ class WebBackend final : public Backend {
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
 
+    // Puts up the picture last presented, if it is not up yet: at the program's end.
+    void showLastPicture();
+
     // The page's audio callback: the next count samples, -1 to 1. Null without sound.
     const float* renderAudio(int count);
 
@@ -52,8 +55,8 @@ class WebBackend final : public Backend {
     // spacing the game gave it however late the audio starts.
     bool audioRunning_ = false;
     bool anchored_ = false;
-    int64_t anchorMicros_ = 0; // the run's first tone, on the game's clock
-    int64_t anchorSample_ = 0; // and the sample it starts at
+    int64_t anchorMicros_ = 0;             // the run's first tone, on the game's clock
+    int64_t anchorSample_ = 0;             // and the sample it starts at
     std::vector<ToneChange> beforeAnchor_; // tones until the audio's first callback
     std::vector<int16_t> samples_;
     std::vector<float> floats_;
