@@ -50,4 +50,5 @@ server.on('error', (err) => {
 server.listen(port, '127.0.0.1', () => {
   console.log(`http://localhost:${server.address().port}/`);
 });
-for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => server.close(() => process.exit(0)));
+// Ctrl+C ends at once; a browser's open keep-alive connections do not hold it up.
+for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(0));
