@@ -56,7 +56,7 @@ try {
   await waitForKeyWait(page, 2);
 
   // ---- Waiting on the gauge ----
-  await page.waitForTimeout(1000); // the title's and the instructions' work settles
+  await page.waitForTimeout(2000); // the title's and the instructions' work settles
   const before = await taskSeconds();
   await page.waitForTimeout(WaitSeconds * 1000);
   const busy = (await taskSeconds() - before) / WaitSeconds;

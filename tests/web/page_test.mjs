@@ -124,6 +124,8 @@ try {
   }
   if (spec.code === null) await playsOnSilent(page, reads + 1);
   else await endsAsTheSimEnds(page);
+  const errors = page.korvalLog.filter((line) => line.startsWith('page error'));
+  assert.deepEqual(errors, [], 'the page ran without errors');
   console.log(`${caseName}: passed`);
 } catch (err) {
   if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
