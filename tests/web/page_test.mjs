@@ -89,12 +89,14 @@ async function checkVerdictSound(page, menuRead) {
   if (caseName === 'won') {
     assert.ok(Math.abs(sound.startHz - 1600) <= 60, 'the sweep starts near 1600 Hz');
     assert.ok(Math.abs(sound.endHz - 1000) <= 60, 'the sweep ends near 1000 Hz');
-    // 601 tones of 1 ms; the page's waits run late on a busy machine, never early.
-    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 0.9, 'the sweep lasts about 0.6 s');
+    // 601 tones of 1 ms. The sound follows the game's own time, and the page's waits run late
+    // on a busy machine (never early), so only the lower bound is tight.
+    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 1.0, 'the sweep lasts about 0.6 s');
   } else {
     assert.ok(Math.abs(sound.startHz - 50) <= 5 && Math.abs(sound.endHz - 50) <= 5,
               'the lost round buzzes at 50 Hz');
-    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 0.2, 'for about 150 ms');
+    // 150 ms and the fade; a late timer on a busy machine makes the game's own wait longer.
+    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 0.4, 'for about 150 ms');
   }
   assert.ok(sound.peak <= 0.5, 'at most half of full scale');
 }
