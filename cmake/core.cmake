@@ -6,6 +6,8 @@ add_library(korval_core STATIC
   src/platform/backend.cpp
   src/platform/beeper_synth.cpp
   src/platform/clock.cpp
+  src/platform/console_font.cpp
+  src/platform/damage_finder.cpp
   src/platform/graphics.cpp
   src/platform/keyboard.cpp
   src/platform/numbers.cpp
@@ -15,7 +17,9 @@ add_library(korval_core STATIC
   src/platform/sound.cpp
   src/platform/text_file.cpp
   src/platform/text_output.cpp
+  src/platform/text_screen.cpp
   src/platform/trace.cpp
+  src/platform/whole_scale.cpp
   src/text/accent_marks.cpp
   src/text/text_writer.cpp
   src/game/game_keys.cpp
@@ -42,6 +46,17 @@ target_compile_definitions(korval_core PUBLIC KORVAL_FONT_DIR="${KORVAL_FONT_DIR
 if(EMSCRIPTEN)
   return()
 endif()
+# The console font read from its compressed file, for the native mains (the browser's build
+# embeds the font and leaves zlib out).
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+set(KORVAL_CONSOLE_FONT "/usr/share/consolefonts/Lat15-VGA16.psf.gz" CACHE FILEPATH
+    "The PC text screen's console font (Debian's console-setup-linux)")
+add_library(korval_font_file STATIC
+  src/platform/console_font_file.cpp
+  src/platform/gzip_file.cpp)
+target_link_libraries(korval_font_file PUBLIC korval_core PkgConfig::ZLIB)
+target_compile_definitions(korval_font_file PUBLIC KORVAL_CONSOLE_FONT="${KORVAL_CONSOLE_FONT}")
+
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
 add_library(korval_headless STATIC
@@ -49,7 +64,7 @@ add_library(korval_headless STATIC
   src/platform/headless/key_script.cpp
   src/platform/headless/png_file.cpp
   src/platform/headless/wav_file.cpp)
-target_link_libraries(korval_headless PUBLIC korval_core PkgConfig::PNG)
+target_link_libraries(korval_headless PUBLIC korval_core korval_font_file PkgConfig::PNG)
 
 add_executable(korval-sim tools/korval-sim.cpp)
 target_link_libraries(korval-sim PRIVATE korval_headless)

@@ -1,0 +1,14 @@
+#include "platform/console_font_file.h"
+
+#include "platform/gzip_file.h"
+
+namespace {
+// Console fonts are a few kilobytes; a megabyte is plainly something else.
+constexpr std::size_t MaxFontBytes = 1 << 20;
+} // namespace
+
+std::optional<ConsoleFont> LoadConsoleFontFile(const std::string& path, std::string& error) {
+    std::optional<std::vector<uint8_t>> bytes = ReadGzipFile(path, MaxFontBytes, error);
+    if (!bytes) return std::nullopt;
+    return ParsePsf(*bytes, &error);
+}

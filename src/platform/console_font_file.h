@@ -1,0 +1,17 @@
+// The console font from a file, compressed or not (native builds).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/console_font.h"
+
+// Debian's VGA console font (package console-setup-linux), the glyphs of the PC text screen.
+#ifndef KORVAL_CONSOLE_FONT
+#define KORVAL_CONSOLE_FONT "/usr/share/consolefonts/Lat15-VGA16.psf.gz"
+#endif
+constexpr const char* StockConsoleFontPath = KORVAL_CONSOLE_FONT;
+constexpr const char* StockConsoleFontPackage = "console-setup-linux";
+
+// Nothing, with the reason in error, when the file cannot be read or holds no PSF font.
+std::optional<ConsoleFont> LoadConsoleFontFile(const std::string& path, std::string& error);
