@@ -17,6 +17,11 @@ class DamageFinder {
     // The next picture counts as changed everywhere (the window lost what it showed).
     void forget();
 
+    // The picture given last (empty at first and after forget()).
+    const std::vector<uint8_t>& shown() const { return shown_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
   private:
     std::vector<uint8_t> shown_;
     int width_ = 0;
