@@ -10,8 +10,9 @@ add_library(korval_sdl STATIC
   src/platform/sdl/sdl_backend.cpp
   src/platform/sdl/sdl_events.cpp
   src/platform/sdl/sdl_time.cpp
-  src/platform/sdl/sdl_window.cpp)
-target_link_libraries(korval_sdl PUBLIC korval_core PkgConfig::SDL2)
+  src/platform/sdl/sdl_window.cpp
+  src/platform/sdl/window_picture.cpp)
+target_link_libraries(korval_sdl PUBLIC korval_core korval_font_file PkgConfig::SDL2)
 
 add_executable(korval src/main.cpp)
 target_link_libraries(korval PRIVATE korval_sdl)

@@ -1,9 +1,11 @@
 // The desktop game: the SDL window, keys and beeper under the shared start-up and game loop.
 #include "flow/run_game.h"
 #include "platform/backend.h"
+#include "platform/console_font_file.h"
 #include "platform/sdl/sdl_backend.h"
 
 int main() {
+    UseStockConsoleFont();
     SdlBackend backend;
     BackendScope scope(backend);
     return RunProgram();

@@ -11,10 +11,12 @@
 #include <string_view>
 
 #include "flow/run_game.h"
+#include "platform/console_font_file.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_file.h"
 #include "platform/headless/wav_file.h"
+#include "platform/present.h"
 #include "platform/random.h"
 #include "platform/trace.h"
 
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
         if (!ReadKeysFile(*keysPath, *keys, error)) return Fail(error);
     }
 
+    UseStockConsoleFont();
     HeadlessBackend backend(start);
     const auto limitMicros = static_cast<int64_t>(maxSeconds * 1e6);
     backend.setTimeLimit(limitMicros);
@@ -181,7 +184,9 @@ int main(int argc, char** argv) {
         if (snapDir.empty()) return true;
         char name[32];
         std::snprintf(name, sizeof name, "/%04d.png", ++snapCount);
-        if (WriteScreenPng(snapDir + name, FrameBuffer(), ScreenWidth, ScreenHeight)) return true;
+        // The screen the game shows: after Quit, the text screen with the sign-off.
+        const Picture shown = ShownPicture();
+        if (WriteScreenPng(snapDir + name, shown.pixels, shown.width, shown.height)) return true;
         Complain("cannot write " + snapDir + name);
         return false;
     };

@@ -13,5 +13,9 @@
 constexpr const char* StockConsoleFontPath = KORVAL_CONSOLE_FONT;
 constexpr const char* StockConsoleFontPackage = "console-setup-linux";
 
+// Puts the stock console font behind the platform's text screen; without it, one line on
+// standard error names the package, and the graphics screen closes at CloseGraph as it did.
+void UseStockConsoleFont();
+
 // Nothing, with the reason in error, when the file cannot be read or holds no PSF font.
 std::optional<ConsoleFont> LoadConsoleFontFile(const std::string& path, std::string& error);

@@ -10,6 +10,7 @@
 #include "platform/graphics_state.h"
 #include "platform/present.h"
 #include "platform/program_exit.h"
+#include "platform/text_screen.h"
 #include "platform/trace.h"
 
 const uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
@@ -20,6 +21,7 @@ namespace {
 std::array<uint8_t, ScreenWidth * ScreenHeight> frame{};
 bool frameChanged = false;
 bool graphicsOpen = false;
+bool textScreenShown = false; // after CloseGraph, with a console font
 int drawColour = White;
 int fillColour = White;
 int currentX = 0;
@@ -74,12 +76,22 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void PresentFrame() {
+    if (textScreenShown) {
+        if (PlatformTextScreen().takeChange()) CurrentBackend().present(TextScreenPicture());
+        return;
+    }
     if (!graphicsOpen || !frameChanged) return;
     frameChanged = false;
     CurrentBackend().present(Picture{frame.data(), ScreenWidth, ScreenHeight});
 }
 
+Picture ShownPicture() {
+    if (textScreenShown) return TextScreenPicture();
+    return Picture{frame.data(), ScreenWidth, ScreenHeight};
+}
+
 void InitGraph(int& graphDriver, int& graphMode, const std::string& /*pathToDriver*/) {
+    textScreenShown = false;
     graphicsOpen = CurrentBackend().openScreen();
     if (!graphicsOpen) {
         graphDriver = -2; // no graphics hardware found
@@ -99,7 +111,13 @@ void CloseGraph() {
     Trace("CloseGraph", {});
     if (!graphicsOpen) return;
     graphicsOpen = false;
-    CurrentBackend().closeScreen();
+    // The PC's text mode comes back blank; without a font to draw it, the screen just closes.
+    if (HaveConsoleFont()) {
+        textScreenShown = true;
+        PlatformTextScreen().clear();
+    } else {
+        CurrentBackend().closeScreen();
+    }
 }
 
 void ClearDevice() {

@@ -1,9 +1,9 @@
 #include "platform/program_exit.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string_view>
+
+#include "platform/text_screen.h"
 
 namespace {
 // A stable "segment:offset" for the report: a hash of the source file and the line. The file
@@ -31,12 +31,14 @@ void Halt(int code) {
     throw ProgramExit{code};
 }
 
+// The text screen shows the line where the game put it; standard output gets it bare, with no
+// cursor codes, so a terminal's earlier lines are left alone.
 void GotoXY(int column, int row) {
-    // Cursor placement only makes sense on a terminal; a pipe or file gets the bare line.
-    if (isatty(STDOUT_FILENO)) std::printf("\x1b[%d;%dH", row, column);
+    PlatformTextScreen().gotoXY(column, row);
 }
 
 void WriteLine(const std::string& text) {
+    PlatformTextScreen().writeLine(text);
     std::fputs(text.c_str(), stdout);
     std::fputc('\n', stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) RunError(101);

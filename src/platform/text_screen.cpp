@@ -6,6 +6,9 @@ namespace {
 constexpr uint8_t Foreground = 7; // light grey
 constexpr uint8_t Background = 0; // black
 
+TextScreen platformScreen;
+std::optional<ConsoleFont> consoleFont;
+
 // The upper half of code page 437: letters with accents, box drawing, Greek and signs.
 constexpr char16_t Cp437Upper[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
@@ -27,6 +30,7 @@ char32_t Cp437ToUnicode(uint8_t byte) {
 
 void TextScreen::clear() {
     cells_.fill(' ');
+    changed_ = true;
     column_ = 0;
     row_ = 0;
 }
@@ -43,6 +47,7 @@ void TextScreen::newLine() {
         return;
     }
     std::copy(cells_.begin() + TextColumns, cells_.end(), cells_.begin());
+    changed_ = true;
     std::fill(cells_.end() - TextColumns, cells_.end(), ' ');
 }
 
@@ -57,6 +62,7 @@ void TextScreen::write(std::string_view text) {
             column_ = std::max(column_ - 1, 0);
         } else {
             cells_[static_cast<std::size_t>(row_ * TextColumns + column_)] = byte;
+            changed_ = true;
             if (++column_ == TextColumns) {
                 column_ = 0;
                 newLine();
@@ -73,6 +79,12 @@ void TextScreen::writeLine(std::string_view text) {
 uint8_t TextScreen::cell(int column, int row) const {
     if (column < 1 || column > TextColumns || row < 1 || row > TextRows) return ' ';
     return cells_[static_cast<std::size_t>((row - 1) * TextColumns + column - 1)];
+}
+
+bool TextScreen::takeChange() {
+    const bool changed = changed_;
+    changed_ = false;
+    return changed;
 }
 
 const std::vector<uint8_t>& TextScreen::render(const ConsoleFont& font) {
@@ -96,4 +108,21 @@ const std::vector<uint8_t>& TextScreen::render(const ConsoleFont& font) {
         }
     }
     return pixels_;
+}
+
+TextScreen& PlatformTextScreen() {
+    return platformScreen;
+}
+
+void SetConsoleFont(std::optional<ConsoleFont> font) {
+    consoleFont = std::move(font);
+}
+
+bool HaveConsoleFont() {
+    return consoleFont.has_value();
+}
+
+Picture TextScreenPicture() {
+    if (!consoleFont) return {};
+    return {platformScreen.render(*consoleFont).data(), TextScreenWidth, TextScreenHeight};
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/console_font.h"
 
 constexpr int TextColumns = 80;
@@ -33,6 +34,8 @@ class TextScreen {
     int cursorColumn() const { return column_ + 1; }
     int cursorRow() const { return row_ + 1; }
     uint8_t cell(int column, int row) const; // from 1
+    // Whether any cell changed since the last call.
+    bool takeChange();
 
     // The cells drawn with the font: TextScreenWidth * TextScreenHeight colour indices.
     const std::vector<uint8_t>& render(const ConsoleFont& font);
@@ -43,8 +46,18 @@ class TextScreen {
     std::array<uint8_t, TextColumns * TextRows> cells_{};
     int column_ = 0;
     int row_ = 0;
+    bool changed_ = true;
     std::vector<uint8_t> pixels_;
 };
+
+// The platform's text screen: GotoXY and WriteLine write into it, and after CloseGraph the
+// platform shows it instead of the graphics screen, when it has a console font.
+TextScreen& PlatformTextScreen();
+// The font the text screen is drawn with; none (nullopt) keeps the text screen from showing.
+void SetConsoleFont(std::optional<ConsoleFont> font);
+bool HaveConsoleFont();
+// The platform's text screen drawn with the console font, 640 x 400; valid until the next call.
+Picture TextScreenPicture();
 
 // The code point a byte of code page 437 stands for.
 char32_t Cp437ToUnicode(uint8_t byte);

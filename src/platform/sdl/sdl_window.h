@@ -1,12 +1,14 @@
-// The window and its picture: the indexed screen converted through the palette and shown at a
-// whole scale, sharp pixels, black around it.
+// The window and its picture: indexed pictures shown at the largest whole scale that fits,
+// sharp pixels, centred on black; only what changed is drawn again.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/backend.h"
+#include "platform/sdl/window_picture.h"
 
 class SdlWindow {
   public:
@@ -23,9 +25,9 @@ class SdlWindow {
     // The picture to show from now on; it is shown by show().
     void setPicture(const Picture& picture);
     bool pictureWaiting() const { return pictureDirty_; }
-    // Converts the picture and puts it on screen.
+    // Puts what changed in the picture on screen.
     void show(int64_t nowMicros);
-    // Puts the last converted picture on screen again (the window lost it).
+    // Draws the whole picture again (the window lost it: exposed, resized, toggled).
     void redraw();
     void toggleFullScreen();
     void readRefreshRate();
@@ -33,22 +35,21 @@ class SdlWindow {
     int64_t refreshMicros() const { return refreshMicros_; }
     int64_t lastShownMicros() const { return lastShownMicros_; }
     int64_t framesShown() const { return framesShown_; }
+    // Window pixels pushed to the display so far.
+    int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
 
   private:
-    bool createRenderer();
-    bool fitTexture(int width, int height);
-
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
-    uint32_t textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    uint32_t colourOf_[256] = {};
+    std::unique_ptr<WindowPicture> picture_;
     int64_t refreshMicros_ = 16667;
 
-    Picture picture_;
+    Picture pending_;
     bool pictureDirty_ = false;
     int64_t lastShownMicros_ = -1000000;
     int64_t framesShown_ = 0;
+
+    // Full screen by our own hand, where no window manager would do it: the window covers the
+    // display, and goes back to where it was.
+    bool ownFullScreen_ = false;
+    SDL_Rect windowed_{};
 };
