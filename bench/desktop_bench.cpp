@@ -27,23 +27,45 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-// Converting the indexed frame and putting it in the window, every time a new frame.
-void BM_ConvertAndPresent(benchmark::State& state) {
+// Showing a frame in a window of its own, at the scale the desktop gives it: every pixel new
+// (a screen drawn from scratch), or a pair motion's frame (two shells, each a strip lower).
+void PresentFrames(benchmark::State& state, bool everyPixel) {
     SdlWindow window;
     if (!window.open()) {
         state.SkipWithError("no window");
         return;
     }
-    std::vector<uint8_t> frame(ScreenWidth * ScreenHeight);
-    for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7 % 16);
-    int64_t frames = 0;
-    for (auto _ : state) {
-        frame[0] = static_cast<uint8_t>(frame[0] ^ 1);
-        window.setPicture(Picture{frame.data(), ScreenWidth, ScreenHeight});
-        window.show(++frames);
+    std::vector<uint8_t> frames[2];
+    for (int f = 0; f < 2; ++f) {
+        frames[f].assign(ScreenWidth * ScreenHeight, DarkGray);
+        for (int y = 0; y < ScreenHeight; ++y)
+            for (int x = 0; x < ScreenWidth; ++x) {
+                uint8_t& pixel = frames[f][static_cast<std::size_t>(y * ScreenWidth + x)];
+                if (everyPixel)
+                    pixel = static_cast<uint8_t>((x * 7 + y * 3 + f) % 16);
+                else if (x >= 60 && x < 216 && y >= 200 + 2 * f && y < 291 + 2 * f)
+                    pixel = Green;
+                else if (x >= 410 && x < 566 && y >= 150 - 2 * f && y < 241 - 2 * f)
+                    pixel = Green;
+            }
     }
+    int64_t shown = 0;
+    const int64_t pushedBefore = window.pixelsPushed();
+    for (auto _ : state) {
+        window.setPicture(Picture{frames[shown % 2].data(), ScreenWidth, ScreenHeight});
+        window.show(++shown);
+    }
+    state.counters["window_px_per_frame"] =
+        static_cast<double>(window.pixelsPushed() - pushedBefore) / static_cast<double>(shown);
 }
-BENCHMARK(BM_ConvertAndPresent)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+void BM_PresentWholeFrame(benchmark::State& state) {
+    PresentFrames(state, true);
+}
+void BM_PresentPairMotionFrame(benchmark::State& state) {
+    PresentFrames(state, false);
+}
+BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PresentPairMotionFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A blocking key read with nothing happening: a key arrives from another thread after a while.
 void MeasureWaiting(double seconds) {

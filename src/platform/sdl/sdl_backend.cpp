@@ -5,9 +5,14 @@
 #include "platform/sdl/sdl_time.h"
 
 namespace {
-// Keys are fetched from the system at most this often while the game polls in a tight loop.
-constexpr int64_t PumpIntervalMicros = 1000;
-// The event wait has millisecond steps; the last stretch before a deadline is slept precisely.
+// Keys and window events are fetched from the system about once per display refresh while the
+// game animates: each fetch is a handful of system calls to the display server, which in a tight
+// loop would cost more than the drawing.
+constexpr int64_t PumpIntervalMicros = 15000;
+// Waits longer than this sleep in the event wait, so keys and exposure are handled at once; the
+// event wait has millisecond steps, so the last stretch before a deadline, and every short wait
+// (a frame of motion, a step of a flip), is one precise sleep.
+constexpr int64_t EventWaitMicros = 40000;
 constexpr int64_t PreciseSleepMicros = 2000;
 } // namespace
 
@@ -41,8 +46,7 @@ void SdlBackend::closeScreen() {
 void SdlBackend::present(const Picture& picture) {
     if (!window_.isOpen()) return;
     window_.setPicture(picture);
-    if (nowMicros() - window_.lastShownMicros() >= window_.refreshMicros())
-        window_.show(nowMicros());
+    if (nowMicros() >= window_.nextShowMicros()) window_.show(nowMicros());
 }
 
 void SdlBackend::drainEvents() {
@@ -87,21 +91,22 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
 
 void SdlBackend::sleepUntil(int64_t micros) {
     for (;;) {
+        if (window_.isOpen() && nowMicros() - lastPumpMicros_ >= PumpIntervalMicros) drainEvents();
         reportClose();
         int64_t now = nowMicros();
         // A frame drawn before the wait goes on screen at the next refresh, not after it.
-        int64_t showAt = window_.lastShownMicros() + window_.refreshMicros();
+        int64_t showAt = window_.nextShowMicros();
         const bool waiting = window_.isOpen() && window_.pictureWaiting();
         if (waiting && now >= showAt) {
             window_.show(now);
             now = nowMicros();
-            showAt = now + window_.refreshMicros();
+            showAt = window_.nextShowMicros();
         }
         if (now >= micros) return;
         int64_t wakeAt = micros;
         if (window_.isOpen() && window_.pictureWaiting()) wakeAt = std::min(wakeAt, showAt);
         const int64_t remaining = wakeAt - now;
-        if (window_.isOpen() && remaining >= PreciseSleepMicros) {
+        if (window_.isOpen() && remaining >= EventWaitMicros) {
             SDL_Event event;
             const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);
             if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {

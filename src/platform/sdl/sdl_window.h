@@ -34,6 +34,11 @@ class SdlWindow {
 
     int64_t refreshMicros() const { return refreshMicros_; }
     int64_t lastShownMicros() const { return lastShownMicros_; }
+    // The earliest time for the next picture: one refresh after the last, less an eighth, so a
+    // game that draws at the display's rate shows each frame as it comes, not a sleep later.
+    int64_t nextShowMicros() const {
+        return lastShownMicros_ + refreshMicros_ - refreshMicros_ / 8;
+    }
     int64_t framesShown() const { return framesShown_; }
     // Window pixels pushed to the display so far.
     int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
