@@ -10,6 +10,7 @@ packages+=(dpkg-dev file lintian appstream desktop-file-utils man-db) # building
 packages+=(clang libclang-rt-14-dev llvm) # the sanitizer build, libFuzzer, symbolized reports
 packages+=(emscripten nodejs chromium) # the web page and its browser tests
 command -v npm >/dev/null || packages+=(npm) # Debian's Node comes without npm, other builds with it
+packages+=(zlib1g-dev openbox) # reading the console font; a window manager for the desktop test
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -31,4 +32,9 @@ if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+# The build speaks only when it has work to do: the "Built target" lines of an up-to-date build
+# are left out, so starting the game prints nothing of it.
+status=0
+cmake --build build -j"$(nproc)" 2>&1 |
+    { grep --line-buffered -vE '^\[ *[0-9]+%\] Built target ' || true; } || status=$?
+exit "$status"
