@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/console_font.h"
 #include "platform/console_font_file.h"
 #include "platform/gzip_file.h"
+#include "platform/present.h"
 #include "platform/text_screen.h"
+#include "platform_test_support.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -269,5 +272,73 @@ TEST(GzipFile, ReadsCompressedAndPlainAndRefusesTheRest) {
     EXPECT_FALSE(LoadConsoleFontFile("/dev/null", error).has_value());
     EXPECT_EQ(error, "not a PSF console font");
     std::filesystem::remove_all(dir);
+}
+// A headless backend that keeps what the platform showed and whether it closed the screen.
+class ShowingBackend : public HeadlessBackend {
+  public:
+    void present(const Picture& picture) override {
+        shown.assign(picture.pixels, picture.pixels + picture.width * picture.height);
+        width = picture.width;
+        height = picture.height;
+    }
+    void closeScreen() override { ++closed; }
+    std::vector<uint8_t> shown;
+    int width = 0;
+    int height = 0;
+    int closed = 0;
+};
+
+// The platform's font is process-wide: each test sets it and takes it away again.
+struct ConsoleFontFor {
+    explicit ConsoleFontFor(std::optional<ConsoleFont> font) { SetConsoleFont(std::move(font)); }
+    ~ConsoleFontFor() { SetConsoleFont(std::nullopt); }
+};
+
+TEST(PlatformTextScreen, ShownAfterCloseGraphWithAConsoleFont) {
+    ConsoleFontFor font(Parsed(Psf1Fixture()));
+    ShowingBackend backend;
+    auto scope = StartGraphics(backend);
+    SetFillStyle(1, Red);
+    Bar(0, 0, 639, 479);
+    CloseGraph();
+    GotoXY(27, 12);
+    testing::internal::CaptureStdout();
+    WriteLine("A");
+    // Standard output gets the bare line: no cursor codes.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A\n");
+    Delay(10); // the platform shows a changed picture before it sleeps
+    EXPECT_EQ(backend.closed, 0);
+    ASSERT_EQ(backend.width, 640);
+    ASSERT_EQ(backend.height, 400);
+    EXPECT_EQ(CellPixels(backend.shown, 27, 12), FramedCell);
+    EXPECT_EQ(Inked(backend.shown), 43); // the blank text screen, the red graphics gone
+    const Picture shown = ShownPicture();
+    EXPECT_EQ(shown.width, 640);
+    EXPECT_EQ(shown.height, 400);
+    EXPECT_EQ(std::vector<uint8_t>(shown.pixels, shown.pixels + 640 * 400), backend.shown);
+
+    // The graphics screen again.
+    int driver = 3;
+    int mode = 2;
+    InitGraph(driver, mode, "");
+    EXPECT_EQ(ShownPicture().height, 480);
+    EXPECT_EQ(ShownPicture().pixels, FrameBuffer());
+}
+
+TEST(PlatformTextScreen, WithoutAConsoleFontTheScreenClosesAsBefore) {
+    ShowingBackend backend;
+    auto scope = StartGraphics(backend);
+    SetFillStyle(1, Red);
+    Bar(0, 0, 639, 479);
+    Delay(10);
+    CloseGraph();
+    EXPECT_EQ(backend.closed, 1);
+    GotoXY(27, 12);
+    testing::internal::CaptureStdout();
+    WriteLine("A");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "A\n");
+    Delay(10);
+    EXPECT_EQ(backend.height, 480); // nothing new shown
+    EXPECT_EQ(ShownPicture().height, 480);
 }
 } // namespace
