@@ -100,4 +100,13 @@ TEST(DamageFinder, ForgettingOrANewSizeRedrawsEverything) {
     EXPECT_EQ(finder.find(frame.data(), 640, 400), (std::vector<PixelRect>{{0, 0, 640, 400}}));
     EXPECT_EQ(finder.find(frame.data(), 640, 400), std::vector<PixelRect>{});
 }
+
+TEST(DamageFinder, RowsThatAreNoMultipleOfEightPixels) {
+    DamageFinder finder;
+    Frame small(13 * 2, 0);
+    finder.find(small.data(), 13, 2);
+    small[1 * 13 + 12] = 9; // the last pixel, past the last whole word
+    small[0 * 13 + 6] = 9;  // inside the first word
+    EXPECT_EQ(finder.find(small.data(), 13, 2), (std::vector<PixelRect>{{6, 0, 7, 2}}));
+}
 } // namespace

@@ -30,29 +30,42 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
     return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
 }
 
-// The runs of differing pixels along one row, runs closer than SpanGap_px joined.
+bool WordDiffers(const uint8_t* before, const uint8_t* after, int x) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, before + x, 8);
+    std::memcpy(&b, after + x, 8);
+    return a != b;
+}
+
+// The runs of differing pixels along one row, runs closer than SpanGap_px joined. Runs are
+// found eight pixels at a time and then trimmed to the pixels that differ at their ends.
 void ChangedSpans(const uint8_t* before, const uint8_t* after, int width,
                   std::vector<std::pair<int, int>>& spans) {
     spans.clear();
+    const int words = width / 8;
     int x = 0;
-    while (x < width) {
-        // Skip equal pixels eight at a time.
-        while (x + 8 <= width) {
-            uint64_t a = 0;
-            uint64_t b = 0;
-            std::memcpy(&a, before + x, 8);
-            std::memcpy(&b, after + x, 8);
-            if (a != b) break;
+    while (x < words * 8) {
+        if (!WordDiffers(before, after, x)) {
             x += 8;
+            continue;
         }
-        while (x < width && before[x] == after[x]) ++x;
-        if (x == width) break;
-        const int start = x;
-        while (x < width && before[x] != after[x]) ++x;
+        int start = x;
+        while (x < words * 8 && WordDiffers(before, after, x)) x += 8;
+        int end = x;
+        while (before[start] == after[start]) ++start;
+        while (before[end - 1] == after[end - 1]) --end;
         if (!spans.empty() && start - spans.back().second < SpanGap_px)
-            spans.back().second = x;
+            spans.back().second = end;
         else
-            spans.emplace_back(start, x);
+            spans.emplace_back(start, end);
+    }
+    for (; x < width; ++x) {
+        if (before[x] == after[x]) continue;
+        if (!spans.empty() && x - spans.back().second < SpanGap_px)
+            spans.back().second = x + 1;
+        else
+            spans.emplace_back(x, x + 1);
     }
 }
 

@@ -34,11 +34,15 @@ PixelRect DrawScaled(const uint8_t* picture, int pictureWidth, const PixelRect& 
         uint32_t* first = target.pixels + static_cast<long>(y) * target.pitch;
         // One row converted and widened; the rest of the source row's band copies it.
         uint32_t* out = first + left;
-        int x = left;
-        for (int sourceX = firstX; sourceX <= lastX; ++sourceX) {
-            const uint32_t colour = colourOf[in[sourceX]];
-            const int end = std::min(placement.rect.x + (sourceX + 1) * scale, right);
-            for (; x < end; ++x) *out++ = colour;
+        if (scale == 1) {
+            for (int sourceX = firstX; sourceX <= lastX; ++sourceX) *out++ = colourOf[in[sourceX]];
+        } else {
+            int x = left;
+            for (int sourceX = firstX; sourceX <= lastX; ++sourceX) {
+                const uint32_t colour = colourOf[in[sourceX]];
+                const int end = std::min(placement.rect.x + (sourceX + 1) * scale, right);
+                for (; x < end; ++x) *out++ = colour;
+            }
         }
         const int bandEnd = std::min(placement.rect.y + (sourceY + 1) * scale, bottom);
         const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(uint32_t);
