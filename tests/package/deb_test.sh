@@ -42,7 +42,7 @@ description=$(field Description)
 
 # Depends: the libraries the programs link, found by dpkg-shlibdeps, and the two font packages.
 depends=$(field Depends | tr ',' '\n' | sed -E 's/^ +//; s/ .*//' | sort | tr '\n' ' ')
-want_depends="console-setup-linux hershey-fonts-data libc6 libgcc-s1 libpng16-16 libsdl2-2.0-0 libstdc++6 "
+want_depends="console-setup-linux hershey-fonts-data libc6 libgcc-s1 libpng16-16 libsdl2-2.0-0 libstdc++6 zlib1g "
 [ "$depends" = "$want_depends" ] || fail "Depends names '$depends', expected '$want_depends'"
 field Depends | grep -Eq 'libsdl2-2\.0-0 \(>= [0-9.]+\)' || fail "Depends without a libsdl2 version: $(field Depends)"
 
