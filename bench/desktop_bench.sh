@@ -6,7 +6,9 @@
 #  - the real game: CPU per second of the game and of the X server while it waits on the speed
 #    gauge, and during a shuffle.
 # Usage: bench/desktop_bench.sh [BUILD_DIR]   (default: build)
-# Needs Xvfb and xdotool. Figures, not pass/fail: compare them with the goals in the README.
+# Needs Xvfb, xdotool and ImageMagick. Figures, not pass/fail: compare them with the goals in
+# the README. Keys go in once the window shows what korval-sim shows before them, so a busy
+# machine cannot make them arrive early.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
@@ -67,6 +69,26 @@ bench_us() {
     awk -v name="$1" '$1 == name || index($1, name "/") == 1 { v = $2; if ($3 == "ms") v *= 1000; if ($3 == "ns") v /= 1000; printf "%.0f", v }' "$2"
 }
 
+# The instructions and the gauge, as the game shows them before its first two keys.
+mkdir -p "$work/sim"
+cp "$here/data/vysl.txt" "$work/sim/"
+(cd "$work/sim" && "$build/korval-sim" --snap snaps --keys "Enter Enter" >/dev/null 2>&1) || true
+
+# Waits (up to a minute) until the window shows the snapshot $1 enlarged by the scale $2.
+wait_for_screen() {
+    local reference="$work/ref-$2-$(basename "$1")" until=$((SECONDS + 60))
+    [ -f "$reference" ] || convert "$1" -sample "${2}00%" "$reference"
+    while [ "$SECONDS" -lt "$until" ]; do
+        if import -window "$window" "png:$work/shot.png" 2>/dev/null &&
+            [ "$(compare -metric AE "$work/shot.png" "$reference" null: 2>&1 || true)" = 0 ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "the window never showed $(basename "$1") at scale $2"
+    exit 1
+}
+
 declare -A figure
 for scale in 1 2 3; do
     start_xvfb "$scale"
@@ -91,10 +113,10 @@ for scale in 1 2 3; do
     [ -n "$window" ] || { echo "no window at scale $scale"; exit 1; }
     figure[$scale,size]=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
     xdotool windowfocus --sync "$window"
-    # Title (after its opening animation), instructions: then the game waits on the gauge.
-    sleep 4
+    # Title, instructions: then the game waits on the gauge.
+    wait_for_screen "$work/sim/snaps/0001.png" "$scale"
     xdotool key Return
-    sleep 2
+    wait_for_screen "$work/sim/snaps/0002.png" "$scale"
     read -r figure[$scale,gauge] figure[$scale,gaugex] < <(measure_pair "$game_pid" "$xvfb_pid")
     # The round: drop-in and reveal, then seventeen seconds of shuffling; measured inside those.
     xdotool key Return
