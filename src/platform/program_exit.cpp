@@ -19,9 +19,13 @@ unsigned LocationSegment(const char* file) {
 } // namespace
 
 void RunError(int code, const char* file, int line) {
+    char report[64];
+    std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.\r\n", code,
+                  LocationSegment(file), static_cast<unsigned>(line) & 0xFFFFu);
+    // On the text screen too, where a backend without a terminal (the web page) shows it.
+    PlatformTextScreen().write(report);
     std::fflush(stdout);
-    std::printf("Runtime error %03d at %04X:%04X.\r\n", code, LocationSegment(file),
-                static_cast<unsigned>(line) & 0xFFFFu);
+    std::fputs(report, stdout);
     std::fflush(stdout);
     throw ProgramExit{code};
 }
