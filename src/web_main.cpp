@@ -11,19 +11,12 @@
 
 #include "flow/run_game.h"
 #include "platform/backend.h"
+#include "platform/console_font.h"
 #include "platform/random.h"
+#include "platform/text_screen.h"
 #include "platform/web/web_backend.h"
 
-// The text screen comes with the desktop picture's work; until both are in, the page ends on
-// its last graphics picture.
-#if __has_include("platform/text_screen.h")
-#define KORVAL_WEB_TEXT_SCREEN 1
-#include "platform/console_font.h"
-#include "platform/text_screen.h"
-#endif
-
 namespace {
-#ifdef KORVAL_WEB_TEXT_SCREEN
 // The console font of the text screen, unpacked into the page at build time.
 constexpr const char* PageConsoleFont = "/fonts/Lat15-VGA16.psf";
 
@@ -38,7 +31,6 @@ void UsePageConsoleFont() {
         std::fprintf(stderr, "korval: no text screen: %s: %s\n", PageConsoleFont, error.c_str());
     SetConsoleFont(std::move(font));
 }
-#endif
 
 bool ParseSeed(const std::string& text, uint32_t& seed) {
     if (text.empty() || text.size() > 10 ||
@@ -57,9 +49,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--seed") haveSeed = ParseSeed(argv[i + 1], seed);
     }
-#ifdef KORVAL_WEB_TEXT_SCREEN
     UsePageConsoleFont();
-#endif
     int code = 0;
     {
         WebBackend backend;
@@ -67,11 +57,9 @@ int main(int argc, char** argv) {
         code = RunProgram([&] {
             if (haveSeed) RandSeed = seed;
         });
-#ifdef KORVAL_WEB_TEXT_SCREEN
         // A page has no terminal: a run-time error report stays on the text screen, as it
         // would stand on the PC's.
         if (code != 1 && HaveConsoleFont()) backend.present(TextScreenPicture());
-#endif
         backend.showLastPicture();
     }
     // A return from main is lost under Asyncify; exit() reaches the page.
