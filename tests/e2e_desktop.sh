@@ -52,24 +52,14 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
+# shellcheck source=tests/lib/x_session.sh
+. "$(dirname "$0")/lib/x_session.sh"
 
-# A private X server of the given size on a free display: Xvfb picks the number and reports it
-# when ready. -noreset: no server reset when the last client leaves, which would refuse the
-# next game. With "openbox" as the second argument a window manager runs on it too.
+# A private X server of the given size; with "openbox" as the second argument a window manager
+# runs on it too.
 start_x() {
     local size=$1 wm=${2:-}
-    rm -f "$work/display"
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb reported no display"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    start_xvfb "$size"
     if [ "$wm" = openbox ]; then
         openbox >"$work/openbox.log" 2>&1 &
         wm_pid=$!
@@ -132,31 +122,9 @@ start_game() {
     cp "$table" "$work/$1/vysl.txt"
     (cd "$work/$1" && exec "$korval" >stdout.txt 2>stderr.txt) &
     game_pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        kill -0 "$game_pid" 2>/dev/null || fail "korval ended at start: $(cat "$work/$1/stderr.txt")"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window titled KORVAL"
-    xdotool windowfocus --sync "$window"
+    wait_for_window "$game_pid" "$work/$1/stderr.txt"
 }
 
-# Waits until the window (or with a third argument "root", the whole screen) shows exactly the
-# picture in $1. The game's own animations run in real time here, so allow for them.
-expect_screen() {
-    local reference=$1 shot=$2 what=${3:-$window} differing="" until=$((SECONDS + 90))
-    while [ "$SECONDS" -lt "$until" ]; do
-        if import -window "$what" "png:$shot" 2>/dev/null; then
-            differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
-            [ "$differing" = "0" ] && return 0
-        fi
-        sleep 0.1
-    done
-    compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail "window differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
-}
 
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
 expect_size() {

@@ -40,6 +40,8 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
+# shellcheck source=tests/lib/x_session.sh
+. "$(dirname "$0")/../lib/x_session.sh"
 
 packages() { dpkg-query -W -f='${Package} ${Version} ${db:Status-Abbrev}\n' | sort; }
 packages >"$work/packages-before"
@@ -74,42 +76,13 @@ esc_at=$((last_key_ms / 1000 + 3))
 [ -s "$work/sim/esc.txt" ] || fail "korval-sim printed no sign-off"
 [ -f "$work/sim/snaps/0002.png" ] || fail "korval-sim took no snapshots"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb reported no display"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 800x600
 
 (cd / && SDL_AUDIODRIVER=dummy exec "$command" >"$work/stdout.txt" 2>"$work/stderr.txt") &
 game_pid=$!
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "korval ended at start: $(cat "$work/stderr.txt")"
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled KORVAL"
-xdotool windowfocus --sync "$window"
+wait_for_window "$game_pid" "$work/stderr.txt"
 
 # At 800 x 600 the window is at scale 1, so it shows korval-sim's snapshots pixel for pixel.
-expect_screen() {
-    local reference=$1 shot=$2 differing="" until=$((SECONDS + 60))
-    while [ "$SECONDS" -lt "$until" ]; do
-        if import -window "$window" "png:$shot" 2>/dev/null; then
-            differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
-            [ "$differing" = "0" ] && return 0
-        fi
-        sleep 0.1
-    done
-    fail "window differs from $(basename "$reference") in $differing pixels"
-}
 for i in "${!keys[@]}"; do
     expect_screen "$work/sim/snaps/000$((i + 1)).png" "$work/screen$((i + 1)).png"
     xdotool key Return
