@@ -36,8 +36,8 @@ const Cases = {
 
 const [caseName, simArg, pageDir] = process.argv.slice(2);
 const sim = simArg && resolve(simArg);
-const spec = Cases[caseName];
-if (!spec || !sim || !pageDir) {
+const play = Cases[caseName];
+if (!play || !sim || !pageDir) {
   console.error('usage: node page_test.mjs won|lost|esc|missing-table KORVAL_SIM PAGE_DIR');
   process.exit(64);
 }
@@ -45,9 +45,9 @@ if (!spec || !sim || !pageDir) {
 // The simulator's pictures of the same game.
 function simSnaps() {
   const dir = mkdtempSync(join(tmpdir(), `korval-web-${caseName}-`));
-  if (!spec.hideTable) copyFileSync(join(sourceDir, 'data', 'vysl.txt'), join(dir, 'vysl.txt'));
-  const script = spec.keys.map(([token]) => token);
-  if (spec.simEsc) script.push(spec.simEsc);
+  if (!play.hideTable) copyFileSync(join(sourceDir, 'data', 'vysl.txt'), join(dir, 'vysl.txt'));
+  const script = play.keys.map(([token]) => token);
+  if (play.simEsc) script.push(play.simEsc);
   let status = 0;
   try {
     execFileSync(sim, ['--seed', String(Seed), '--keys', script.join(' '), '--snap', 'snaps'],
@@ -55,7 +55,7 @@ function simSnaps() {
   } catch (err) {
     status = err.status;
   }
-  assert.equal(status, spec.simCode ?? spec.code, `korval-sim ended with ${status}`);
+  assert.equal(status, play.simCode ?? play.code, `korval-sim ended with ${status}`);
   const snaps = [];
   for (let i = 1; ; i++) {
     try {
@@ -102,29 +102,29 @@ async function checkVerdictSound(page, menuRead) {
 }
 
 const snaps = simSnaps();
-const server = await startServer(pageDir, spec.hideTable ? ['vysl.txt'] : []);
+const server = await startServer(pageDir, play.hideTable ? ['vysl.txt'] : []);
 const browser = await launchBrowser();
 let page = null;
 try {
-  page = await openPage(browser, `${server.url}?seed=${Seed}`, { noAudio: spec.noAudio });
+  page = await openPage(browser, `${server.url}?seed=${Seed}`, { noAudio: play.noAudio });
   await page.keyboard.press('Space'); // the cover's key starts the game and reaches no further
   let reads = 0;
-  for (const [token, key] of spec.keys) {
+  for (const [token, key] of play.keys) {
     await waitForKeyWait(page, ++reads);
     if (reads === 1) {
       assert.equal(await page.evaluate(() => korvalPage.keysSent), 0,
                    'the start key stays out of the game');
     }
     await expectScreen(page, snaps[reads - 1], `blocking read ${reads} (before ${token})`);
-    if (reads === spec.soundAfterRead) await page.evaluate(() => { korvalPage.capture = []; });
+    if (reads === play.soundAfterRead) await page.evaluate(() => { korvalPage.capture = []; });
     await page.keyboard.press(key);
-    if (reads === spec.soundAfterRead) await checkVerdictSound(page, reads + 1);
+    if (reads === play.soundAfterRead) await checkVerdictSound(page, reads + 1);
   }
-  if (spec.escAfterMs) {
-    await page.waitForTimeout(spec.escAfterMs);
+  if (play.escAfterMs) {
+    await page.waitForTimeout(play.escAfterMs);
     await page.keyboard.press('Escape');
   }
-  if (spec.code === null) await playsOnSilent(page, reads + 1);
+  if (play.code === null) await playsOnSilent(page, reads + 1);
   else await endsAsTheSimEnds(page);
   const errors = page.korvalLog.filter((line) => line.startsWith('page error'));
   assert.deepEqual(errors, [], 'the page ran without errors');
@@ -174,7 +174,7 @@ async function expectReportOnTextScreen(page) {
 
 async function endsAsTheSimEnds(page) {
   const code = await waitForExit(page, 30000);
-  assert.equal(code, spec.code, 'the exit code');
+  assert.equal(code, play.code, 'the exit code');
   // The sign-off and the error report stand on the 640 x 400 text screen. The graphics screen
   // left behind by Esc depends on the moment, so it is compared only when it is the last one.
   const last = snaps[snaps.length - 1];
@@ -183,19 +183,19 @@ async function endsAsTheSimEnds(page) {
     const canvas = document.getElementById('screen');
     return `${canvas.width}x${canvas.height}`;
   });
-  if (spec.hideTable && shown === '640x400') await expectReportOnTextScreen(page);
-  else if (lastIsTextScreen || !spec.escAfterMs) await expectScreen(page, last, 'the last picture');
+  if (play.hideTable && shown === '640x400') await expectReportOnTextScreen(page);
+  else if (lastIsTextScreen || !play.escAfterMs) await expectScreen(page, last, 'the last picture');
   if (code === 1) {
     assert.ok(page.korvalLog.some((line) => line.includes('Thank you for playing KORVAL.')),
               'the sign-off');
   }
-  if (spec.hideTable) {
+  if (play.hideTable) {
     const report = /^Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\.$/;
     assert.ok(page.korvalLog.some((line) => report.test(line.trim())),
               'the report: ' + page.korvalLog.join(' | '));
   }
   assert.ok(await page.isVisible('#again'), 'the "Play again" control');
-  if (spec.escAfterMs) {
+  if (play.escAfterMs) {
     // A new game from the start: the title, then the instructions' read.
     await page.click('#again');
     await waitForKeyWait(page, 1);
