@@ -116,9 +116,8 @@ void MeasureMotion(int frames) {
     std::vector<int64_t> wake = RunMotion(frames);
     double wall = static_cast<double>(backend->nowMicros() - start) * 1e-6;
     cpu = CpuSeconds() - cpu;
-    std::printf("animating at 60 fps: %.2f %% of a core (%d frames in %.2f s, %lld shown)\n",
-                100.0 * cpu / wall, frames, wall,
-                static_cast<long long>(backend->window().framesShown()));
+    std::printf("animating at 60 fps: %.2f %% of a core (%d frames in %.2f s)\n",
+                100.0 * cpu / wall, frames, wall);
 
     std::vector<int64_t> error;
     for (std::size_t i = 1; i < wake.size(); ++i) error.push_back(wake[i] - wake[i - 1] - 16667);

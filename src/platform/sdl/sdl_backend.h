@@ -28,8 +28,6 @@ class SdlBackend : public Backend {
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
 
-    const SdlWindow& window() const { return window_; }
-
   private:
     void drainEvents();
     void reportClose();

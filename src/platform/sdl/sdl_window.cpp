@@ -106,7 +106,6 @@ void SdlWindow::show(int64_t nowMicros) {
         picture_->show(pending_.pixels, pending_.width, pending_.height);
     pictureDirty_ = false;
     lastShownMicros_ = nowMicros;
-    ++framesShown_;
 }
 
 void SdlWindow::redraw() {

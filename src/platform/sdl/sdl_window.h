@@ -39,7 +39,6 @@ class SdlWindow {
     int64_t nextShowMicros() const {
         return lastShownMicros_ + refreshMicros_ - refreshMicros_ / 8;
     }
-    int64_t framesShown() const { return framesShown_; }
     // Window pixels pushed to the display so far.
     int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
 
@@ -51,7 +50,6 @@ class SdlWindow {
     Picture pending_;
     bool pictureDirty_ = false;
     int64_t lastShownMicros_ = -1000000;
-    int64_t framesShown_ = 0;
 
     // Full screen by our own hand, where no window manager would do it: the window covers the
     // display, and goes back to where it was.
