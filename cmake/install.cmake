@@ -41,7 +41,6 @@ configure_file(${korval_pkg}/korval.in ${korval_out}/korval @ONLY)
 
 # ---- The man page, the metainfo and the docs ----
 set(KORVAL_TABLE_DIR ${CMAKE_INSTALL_PREFIX}/${KORVAL_INSTALL_TABLEDIR})
-set(KORVAL_CONSOLE_FONT /usr/share/consolefonts/Lat15-VGA16.psf.gz)
 configure_file(${korval_pkg}/korval.6.in ${korval_out}/korval.6 @ONLY)
 file(WRITE ${korval_out}/korval-sim.6 ".so man6/korval.6\n")
 configure_file(${korval_pkg}/korval.metainfo.xml.in ${korval_out}/${KORVAL_APP_ID}.metainfo.xml @ONLY)

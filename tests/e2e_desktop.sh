@@ -90,8 +90,7 @@ steps=$((${#snaps[@]} - 1))
 [ "$steps" -gt "${#keys[@]}" ] && steps=${#keys[@]}
 [ "$steps" -ge 1 ] || fail "korval-sim took no snapshot before a key"
 # The sign-off as the headless run prints it after Esc, three seconds into the round.
-last_key_ms=$(awk '$2 == "ReadKey" { t = $1 } END { print t + 0 }' "$work/sim/trace.txt")
-esc_at=$((last_key_ms / 1000 + 3))
+esc_at=$(esc_second_after_last_key "$work/sim/trace.txt")
 (cd "$work/sim" && "$sim" --snap esc-snaps --keys "${keys[*]:0:$steps} Esc@$esc_at" >esc.txt 2>/dev/null) || true
 esc_snaps=("$work"/sim/esc-snaps/*.png)
 text_screen="${esc_snaps[${#esc_snaps[@]} - 1]}"

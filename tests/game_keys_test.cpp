@@ -18,6 +18,9 @@
 
 namespace {
 
+const char* const PausedText = "Game paused - press any key ...";
+const char* const KeysText = "Esc - Quit, N - New game, P - Pause";
+
 // The status panel as a round leaves it, with the text settings a round uses.
 void DrawStatusPanel() {
     SetTextStyle(SmallFont, 0, 8);
@@ -25,7 +28,7 @@ void DrawStatusPanel() {
     SetFillStyle(1, Blue);
     Bar(11, 420, 629, 469);
     SetColor(Yellow);
-    WriteStatusText(20, 445, "Esc - Quit, N - New game, P - Pause");
+    WriteStatusText(20, 445, KeysText);
 }
 
 // What the status line shows with the given text written on it, drawn here directly.
@@ -38,9 +41,6 @@ Screen StatusLineWith(const std::string& text) {
     WriteStatusText(20, 445, text);
     return CurrentScreen();
 }
-
-const char* const PausedText = "Game paused - press any key ...";
-const char* const KeysText = "Esc - Quit, N - New game, P - Pause";
 
 class GameKeys : public ::testing::Test {
   protected:
@@ -190,14 +190,8 @@ TEST_F(GameKeys, EscEndingAPauseOnlyEndsItASecondEscQuits) {
 
     backend.addKey({{27}, 0});
     testing::internal::CaptureStdout();
-    int code = -1;
-    try {
-        PollIfKeyPending();
-    } catch (const ProgramExit& e) {
-        code = e.code;
-    }
+    EXPECT_EQ(ExitCodeOf(PollIfKeyPending), 1);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(code, 1);
 }
 
 TEST_F(GameKeys, AnArrowEndingAPauseLeavesItsScanCodeToPauseAgain) {

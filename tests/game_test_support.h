@@ -65,7 +65,6 @@ struct KeysCase {
     int expected;
 };
 
-// Runs the action and returns the code it ended the program with, or -1 when it returned.
 // Every speed in use gets the supplied table's entry, so rounds run without the file.
 inline void FillSpeedTable() {
     for (int i = 1; i <= 50; ++i) SpeedTable[i] = {11, 35};

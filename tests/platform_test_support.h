@@ -33,9 +33,9 @@ inline int ExitCodeOf(const std::function<void()>& action) {
     } catch (const ProgramExit& e) {
         return e.code;
     } catch (const ScriptUsedUp&) {
-        return 3;
+        return ScriptUsedUpStatus;
     } catch (const TimeLimitReached&) {
-        return 4;
+        return TimeLimitStatus;
     }
     return -1;
 }

@@ -10,6 +10,7 @@
 
 namespace {
 namespace fs = std::filesystem;
+using game_test::TracedCall;
 using game_test::TraceRecorder;
 
 // Plays the script and reports the window closed at the given wait for a key (1 = the first)
@@ -64,9 +65,10 @@ TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAKeyWait) {
     const auto [code, output] = Run(backend, "Enter Enter");
     EXPECT_EQ(code, 1);
     EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
-    ASSERT_GE(trace.calls().size(), 2u);
-    EXPECT_EQ(trace.calls()[trace.calls().size() - 2].name, "CloseGraph");
-    EXPECT_EQ(trace.calls().back().args, "1500");
+    const std::vector<TracedCall> calls = trace.calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].name, "CloseGraph");
+    EXPECT_EQ(calls.back().args, "1500");
     EXPECT_EQ(speedFile.handle, nullptr) << "the table file is closed";
 }
 

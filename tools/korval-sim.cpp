@@ -21,9 +21,8 @@
 #include "platform/trace.h"
 
 namespace {
-// The driver's own statuses, beside the game's.
-constexpr int ScriptUsedUpStatus = 3;
-constexpr int TimeLimitStatus = 4;
+// The driver's own statuses, beside the game's and the backend's ScriptUsedUpStatus and
+// TimeLimitStatus.
 constexpr int UsageError = 64;
 // A --snap, --trace or --wav file that cannot be written (sysexits' "cannot create").
 constexpr int OutputError = 73;

@@ -19,10 +19,8 @@
     keyWaits: 0,       // times the game blocked for a key with none pending
     keysSent: 0,       // key codes handed to the game
     waitingForKey: false,
-    shows: 0,          // pictures put on the canvas
     capture: null,     // set to [] to collect the rendered audio: {time, samples}
     audioRate: 0,      // samples per second of the page's audio, 0 without sound
-    turns: 0,          // times the game gave the browser its turn
     gameMs: 0,         // time the game ran between its turns
     startedAt: null,   // performance.now() when the last game started, and when it first
     firstShowAt: null, // put a picture up
@@ -34,7 +32,6 @@
   function leaving() {
     if (resumedAt !== null) state.gameMs += performance.now() - resumedAt;
     resumedAt = null;
-    state.turns++;
   }
   function resuming(wake) {
     return () => {
@@ -78,7 +75,6 @@
       place();
     }
     context.putImageData(new ImageData(rgba, width, height), 0, 0);
-    state.shows++;
     if (state.firstShowAt === null) state.firstShowAt = performance.now();
     if (state.frameLog)
       state.frameLog.push(state.gameMs + (resumedAt === null ? 0 : performance.now() - resumedAt));

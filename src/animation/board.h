@@ -1,6 +1,8 @@
 // Board geometry shared by every shell animation, and the kinds of shuffle move.
 #pragma once
 
+#include "platform/graphics.h"
+
 constexpr int BoardColour = 8;
 constexpr int ShellColour = 2;
 constexpr int RowTop = 200;
@@ -26,3 +28,10 @@ constexpr int SlotCentre(int slot) {
 // or undo it at once, every other kind exchanges the pair.
 enum MoveKind { NoMove = 0, FeintKind = 8, DoubleFeintKind = 9, SwapBackKind = 10 };
 constexpr int MoveKinds = 11;
+
+// A solid bar in the given colour. The fill is set before every bar: a pause during the key
+// poll leaves it blue.
+inline void FillBar(int colour, int x1, int y1, int x2, int y2) {
+    SetFillStyle(1, colour);
+    Bar(x1, y1, x2, y2);
+}

@@ -25,11 +25,6 @@ struct ModelPoint {
     double z;
 };
 
-void FillBar(int colour, int x1, int y1, int x2, int y2) {
-    SetFillStyle(1, colour);
-    Bar(x1, y1, x2, y2);
-}
-
 // The marked face leaves the mark's place open: bands above and below it across the face,
 // then the face on either side of it, full height.
 void FaceAroundMark(int faceFrom, int faceTo, int firstSideFrom, int firstSideTo,

@@ -22,12 +22,6 @@ int LowerLaneTop(int upperTop) {
     return 400 - upperTop;
 }
 
-// The fill is set before every bar: a pause during the key poll leaves it blue.
-void FillBar(int colour, int x1, int y1, int x2, int y2) {
-    SetFillStyle(1, colour);
-    Bar(x1, y1, x2, y2);
-}
-
 void EndFrame() {
     PollIfKeyPending();
     PaceMotionFrame();

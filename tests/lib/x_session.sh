@@ -50,3 +50,11 @@ expect_screen() {
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
     fail "window differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
 }
+
+# The virtual second, three seconds after the trace's last key read, at which an Esc lands
+# while the round animates (in the choice or the menu it would do nothing).
+esc_second_after_last_key() {
+    local last_ms
+    last_ms=$(awk '$2 == "ReadKey" { t = $1 } END { print t + 0 }' "$1")
+    echo $((last_ms / 1000 + 3))
+}

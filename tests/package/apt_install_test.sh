@@ -70,8 +70,7 @@ keys=(Enter Enter)
 mkdir -p "$work/sim"
 cp /usr/share/games/korval/vysl.txt "$work/sim/"
 (cd "$work/sim" && /usr/games/korval-sim --snap snaps --keys "${keys[*]}" --trace trace.txt >/dev/null 2>&1) || true
-last_key_ms=$(awk '$2 == "ReadKey" { t = $1 } END { print t + 0 }' "$work/sim/trace.txt")
-esc_at=$((last_key_ms / 1000 + 3))
+esc_at=$(esc_second_after_last_key "$work/sim/trace.txt")
 (cd "$work/sim" && /usr/games/korval-sim --keys "${keys[*]} Esc@$esc_at" >esc.txt 2>/dev/null) || true
 [ -s "$work/sim/esc.txt" ] || fail "korval-sim printed no sign-off"
 [ -f "$work/sim/snaps/0002.png" ] || fail "korval-sim took no snapshots"

@@ -16,10 +16,13 @@ struct ToneEvent {
     int hz; // 0: silence
 };
 
-// Thrown out of a wait when the game waits for a key and the script has none left.
+// Thrown out of a wait when the game waits for a key and the script has none left; korval-sim
+// then exits with ScriptUsedUpStatus.
 struct ScriptUsedUp {};
+constexpr int ScriptUsedUpStatus = 3;
 // Thrown out of a wait that would pass the time limit; virtual time stands at the limit.
 struct TimeLimitReached {};
+constexpr int TimeLimitStatus = 4;
 
 class HeadlessBackend : public Backend {
   public:

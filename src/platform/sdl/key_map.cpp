@@ -6,7 +6,7 @@ namespace {
 
 struct ExtendedKey {
     SDL_Keycode key;
-    int scan;
+    uint8_t scan;
 };
 
 // Keys without a character and the scan code they report after a 0, as the PC keyboard does.
@@ -25,7 +25,7 @@ constexpr ExtendedKey ExtendedKeys[] = {
 // Told apart by position, since what a layout reports for them with Num Lock off varies.
 struct KeypadKey {
     SDL_Scancode scancode;
-    int scan;
+    uint8_t scan;
 };
 
 constexpr KeypadKey KeypadKeys[] = {
@@ -56,11 +56,11 @@ std::vector<uint8_t> KeyDownCodes(SDL_Keycode key, SDL_Scancode scancode, uint16
         break;
     }
     for (const ExtendedKey& k : ExtendedKeys) {
-        if (k.key == key) return {0, static_cast<uint8_t>(k.scan)};
+        if (k.key == key) return {0, k.scan};
     }
     if (!(mod & KMOD_NUM)) {
         for (const KeypadKey& k : KeypadKeys) {
-            if (k.scancode == scancode) return {0, static_cast<uint8_t>(k.scan)};
+            if (k.scancode == scancode) return {0, k.scan};
         }
     }
     return {};

@@ -66,18 +66,19 @@ bool SdlAudio::closeIfQuiet() {
     const bool quiet = synth_->quiet();
     SDL_UnlockAudioDevice(device_);
     if (!quiet) return false;
-    SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    synth_.reset();
-    clock_.reset();
+    closeDevice();
     return true;
 }
 
-void SdlAudio::close() {
+void SdlAudio::closeDevice() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     device_ = 0;
     synth_.reset();
     clock_.reset();
+}
+
+void SdlAudio::close() {
+    closeDevice();
     if (haveSound_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     haveSound_ = false;
 }

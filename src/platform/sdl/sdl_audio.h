@@ -28,6 +28,7 @@ class SdlAudio {
 
   private:
     void openDevice();
+    void closeDevice();
     static void SDLCALL Callback(void* self, Uint8* stream, int len);
     void fill(int16_t* out, std::size_t count);
 

@@ -32,8 +32,6 @@ class SdlWindow {
     void toggleFullScreen();
     void readRefreshRate();
 
-    int64_t refreshMicros() const { return refreshMicros_; }
-    int64_t lastShownMicros() const { return lastShownMicros_; }
     // The earliest time for the next picture: one refresh after the last, less an eighth, so a
     // game that draws at the display's rate shows each frame as it comes, not a sleep later.
     int64_t nextShowMicros() const {

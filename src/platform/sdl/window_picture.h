@@ -23,12 +23,10 @@ class WindowPicture {
     void show(const uint8_t* pixels, int width, int height);
     // The window lost what it showed (exposed, resized, full screen toggled).
     void invalidate() { redrawNeeded_ = true; }
-    bool redrawNeeded() const { return redrawNeeded_; }
     // Draws the last picture again, the black around it included.
     void redraw();
 
     // Where the last picture lies in the window and at what scale.
-    Placement placement() const { return placement_; }
     // Window pixels pushed to the display so far, for figures.
     int64_t pixelsPushed() const { return pixelsPushed_; }
 

@@ -46,13 +46,11 @@ TimeOfDay WebBackend::timeOfDay() {
 // ---- Screen ----
 
 bool WebBackend::openScreen() {
-    screenOpen_ = true;
     return true;
 }
 
 void WebBackend::closeScreen() {
     // The page keeps the last picture; the text screen comes as a picture of its own.
-    screenOpen_ = false;
 }
 
 void WebBackend::present(const Picture& picture) {

@@ -38,7 +38,6 @@ class WebBackend final : public Backend {
     int64_t sampleAt(int64_t micros) const;
 
     double epochMs_;
-    bool screenOpen_ = false;
     Picture picture_{};
     bool dirty_ = false;
     int64_t lastShownMicros_ = -1000000;
