@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 if [ "${1:-}" = "--web" ]; then
     "$here/scripts/setup.sh"
-    "$here/scripts/build_web.sh"
+    "$here/scripts/build-web.sh"
     echo "KORVAL in the browser: open the address below; Ctrl+C stops the server."
     exec node "$here/web/serve.mjs" "$here/build-web/page" --port 8000
 fi

@@ -1,4 +1,4 @@
-// Figures for the desktop backend (run under an X server, e.g. bench/desktop_bench.sh):
+// Figures for the desktop backend (run under an X server, e.g. bench/desktop-bench.sh):
 // the cost of showing a frame, the CPU taken while waiting for a key and while animating,
 // and how closely the motion pace is kept.
 #include <benchmark/benchmark.h>
@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "backends/sdl/sdl_backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/sdl/sdl_backend.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Figures of the web page in Debian's headless Chromium, printed (not a test):
-//   node bench/web_bench.mjs [PAGE_DIR]      (bench/web_bench.sh builds the page first)
+//   node bench/web_bench.mjs [PAGE_DIR]      (bench/web-bench.sh builds the page first)
 // page weight (gzip), load to the title, the main thread's time per frame during a shuffle,
 // and its busy share while the game waits on the speed gauge.
 import { readdirSync, readFileSync } from 'node:fs';

@@ -1,14 +1,11 @@
 # The Debian package: `cpack -G DEB` in a build configured for it builds
-# korval_<version>_amd64.deb; scripts/build-deb.sh does the whole of it.
+# korval_<version>_amd64.deb; scripts/build-deb.sh does the whole of it. Its tests are in
+# tests/CMakeLists.txt.
 #
 # The package is the install tree of cmake/install.cmake under /usr, in Debian's games layout.
 # Its dependencies are the shared libraries the programs link (found by dpkg-shlibdeps) and the
 # two font packages whose files the game reads at run time.
 
-# The package is the desktop game; a build without it has nothing to package.
-if(NOT KORVAL_DESKTOP)
-  return()
-endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korval)
@@ -53,52 +50,3 @@ file(WRITE ${KORVAL_PACKAGE_CHECK} "${korval_package_check}\n")
 set(CPACK_PROJECT_CONFIG_FILE ${KORVAL_PACKAGE_CHECK})
 
 include(CPack)
-
-# ---- Tests, labelled `package` so a pass that only wants the game's own tests can leave them
-# out (ctest -LE package). The package is built once, in a build of its own, by the script the
-# README names; the others use it.
-if(KORVAL_TESTS)
-  set(korval_deb_dir ${CMAKE_CURRENT_BINARY_DIR}/package-build)
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE korval_deb_arch
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  set(korval_deb ${korval_deb_dir}/korval_${PROJECT_VERSION}_${korval_deb_arch}.deb)
-  set(korval_tests_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/package)
-
-  add_test(NAME package_deb_build
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-deb.sh ${korval_deb_dir})
-  set_tests_properties(package_deb_build PROPERTIES FIXTURES_SETUP korval_deb TIMEOUT 600)
-
-  add_test(NAME package_deb_contents
-           COMMAND bash ${korval_tests_dir}/deb_test.sh ${korval_deb} ${PROJECT_VERSION})
-  add_test(NAME package_launcher_deb
-           COMMAND bash ${korval_tests_dir}/launcher_test.sh ${korval_deb}
-                   usr/games/korval usr/share/games/korval ${PROJECT_VERSION})
-  set_tests_properties(package_deb_contents package_launcher_deb PROPERTIES
-                       FIXTURES_REQUIRED korval_deb TIMEOUT 300)
-
-  # The launcher of this build's own install, staged: the prefix layout unless configured
-  # otherwise.
-  add_test(NAME package_launcher_install
-           COMMAND bash ${korval_tests_dir}/launcher_test.sh ${CMAKE_CURRENT_BINARY_DIR}
-                   ${KORVAL_INSTALL_COMMANDDIR}/korval ${KORVAL_INSTALL_TABLEDIR} ${PROJECT_VERSION})
-  set_tests_properties(package_launcher_install PROPERTIES TIMEOUT 300)
-
-  # Installs and removes the package on this machine: never beside another test doing so.
-  add_test(NAME package_apt_install
-           COMMAND bash ${korval_tests_dir}/apt_install_test.sh ${korval_deb})
-  set_tests_properties(package_apt_install PROPERTIES
-                       FIXTURES_REQUIRED korval_deb RESOURCE_LOCK korval_system_package
-                       SKIP_RETURN_CODE 77 TIMEOUT 300)
-
-  set(korval_package_tests package_deb_build package_deb_contents package_launcher_deb
-      package_launcher_install package_apt_install)
-  # cpack in a build laid out for another prefix refuses, and says how to set one up.
-  if(NOT (KORVAL_GAMES_LAYOUT AND CMAKE_INSTALL_PREFIX STREQUAL "/usr"))
-    add_test(NAME package_refused_elsewhere
-             COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config ${CMAKE_CURRENT_BINARY_DIR}/CPackConfig.cmake)
-    set_tests_properties(package_refused_elsewhere PROPERTIES
-                         PASS_REGULAR_EXPRESSION "not set up for the package.*scripts/build-deb.sh")
-    list(APPEND korval_package_tests package_refused_elsewhere)
-  endif()
-  set_tests_properties(${korval_package_tests} PROPERTIES LABELS package)
-endif()

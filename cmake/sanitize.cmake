@@ -3,6 +3,7 @@
 #                    every finding fatal;
 #   KORVAL_FUZZ      coverage for libFuzzer, so the fuzz targets (cmake/fuzz.cmake) can steer;
 #                    only in the files tests/fuzz/coverage.txt names.
+# The sanitizer canary (tests/) checks that a finding ends with the sanitizer status.
 # Included before any target, so every library, game, tool and test is built the same way.
 option(KORVAL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(KORVAL_FUZZ "Build the fuzz targets with libFuzzer (clang)" OFF)
@@ -41,14 +42,4 @@ if(KORVAL_FUZZ)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${coverage_list})
   file(MD5 ${coverage_list} coverage_hash)
   add_compile_definitions(KORVAL_COVERAGE_LIST=${coverage_hash})
-endif()
-
-if(KORVAL_SANITIZE AND KORVAL_TESTS)
-  # The build catches each kind of fault and ends with the sanitizer status.
-  add_executable(sanitizer_canary tests/sanitizer/sanitizer_canary.cpp)
-  foreach(fault leak heap-overflow signed-overflow)
-    add_test(NAME sanitizer_catches_${fault}
-             COMMAND sh -c "\"$0\" ${fault} 2>/dev/null; [ $? -eq ${KORVAL_SANITIZER_STATUS} ]"
-                     $<TARGET_FILE:sanitizer_canary>)
-  endforeach()
 endif()

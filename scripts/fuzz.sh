@@ -17,16 +17,11 @@ scripts/build-asan.sh >/dev/null
 here=$(pwd)
 status=0
 for name in "${targets[@]}"; do
-    found="$here/build-asan/fuzz/corpus/$name"
-    mkdir -p "$found" "$here/build-asan/fuzz/artifacts"
-    options=(-max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1
-             -artifact_prefix="$here/build-asan/fuzz/artifacts/$name-")
-    [ -f "tests/fuzz/$name.dict" ] && options+=(-dict="$here/tests/fuzz/$name.dict")
+    options=(-max_total_time="$seconds")
     [ -n "${FUZZ_JOBS:-}" ] && options+=(-fork="$FUZZ_JOBS")
     log="$here/build-asan/fuzz/$name.log"
     echo "fuzzing $name for $seconds s (log: $log)"
-    if "$here/build-asan/${name}_fuzz" "${options[@]}" "$found" "$here/tests/fuzz/corpus/$name" \
-        >"$log" 2>&1; then
+    if tests/fuzz/run-target.sh "$here/build-asan" "$name" "${options[@]}" >"$log" 2>&1; then
         result=passed
     else
         result="FAILED (see the log and build-asan/fuzz/artifacts/)"

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/internal/resets.h"
+
 namespace {
 Backend* current = nullptr;
 }
-
-void ResetKeyboard();
-void ResetPace();
 
 BackendScope::BackendScope(Backend& backend) {
     current = &backend;

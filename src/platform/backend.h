@@ -61,3 +61,7 @@ class BackendScope {
 };
 
 Backend& CurrentBackend();
+
+// What the platform shows now: the graphics screen, or after CloseGraph the text screen (when
+// there is a console font to draw it with). A driver snapshots it.
+Picture ShownPicture();

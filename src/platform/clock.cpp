@@ -1,7 +1,8 @@
 #include "platform/clock.h"
 
 #include "platform/backend.h"
-#include "platform/present.h"
+#include "platform/internal/present.h"
+#include "platform/internal/resets.h"
 #include "platform/trace.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/graphics_state.h"
-#include "platform/present.h"
+#include "platform/internal/graphics_state.h"
+#include "platform/internal/present.h"
 #include "platform/program_exit.h"
 #include "platform/text_screen.h"
 #include "platform/trace.h"

@@ -4,7 +4,8 @@
 #include <deque>
 
 #include "platform/backend.h"
-#include "platform/present.h"
+#include "platform/internal/present.h"
+#include "platform/internal/resets.h"
 #include "platform/trace.h"
 
 namespace {

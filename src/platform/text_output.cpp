@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/graphics.h"
-#include "platform/graphics_state.h"
+#include "platform/internal/graphics_state.h"
 #include "platform/program_exit.h"
 #include "platform/trace.h"
 

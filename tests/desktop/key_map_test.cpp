@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/key_map.h"
+#include "backends/sdl/key_map.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ skip_without node nodejs
 case "${1:-}" in
 build)
     skip_without em++ emscripten
-    exec "$root/scripts/build_web.sh"
+    exec "$root/scripts/build-web.sh"
     ;;
 keys)
     exec node --test "$here/key_table_test.cjs"

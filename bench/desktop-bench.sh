@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Figures for the desktop game at scales 1, 2 and 3, one private X server (Xvfb) each, sized so
+# the window opens at that scale; one table at the end, the scales side by side:
+#  - korval_desktop_bench: showing a frame (every pixel new; a pair motion's frame), the CPU of
+#    a key wait and of 60 fps motion;
+#  - the real game: CPU per second of the game and of the X server while it waits on the speed
+#    gauge, and during a shuffle.
+# Usage: bench/desktop-bench.sh [BUILD_DIR]   (default: build)
+# Needs Xvfb, xdotool and ImageMagick. Figures, not pass/fail: compare them with the goals in
+# the README. Keys go in once the window shows what korval-sim shows before them, so a busy
+# machine cannot make them arrive early.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$here/build}" && pwd)"
+seconds=${SECONDS_PER_FIGURE:-10}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/korval-bench.XXXXXX")
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# CPU time of every thread of a process, in nanoseconds.
+cpu_ns() {
+    local total=0 t run
+    for t in /proc/"$1"/task/*/schedstat; do
+        read -r run _ <"$t" || continue
+        total=$((total + run))
+    done
+    echo "$total"
+}
+
+# Percent of one core that processes $1 and $2 used over the next $seconds seconds: "A B".
+measure_pair() {
+    local a b
+    a=$(cpu_ns "$1")
+    b=$(cpu_ns "$2")
+    sleep "$seconds"
+    a=$(($(cpu_ns "$1") - a))
+    b=$(($(cpu_ns "$2") - b))
+    awk -v a="$a" -v b="$b" -v s="$seconds" 'BEGIN { printf "%.2f %.2f\n", a / (s * 1e7), b / (s * 1e7) }'
+}
+
+# A private X server whose size makes the window open at scale $1 (room to spare around it).
+start_xvfb() {
+    local scale=$1
+    local width=$((640 * scale + 160)) height=$((480 * scale + 120))
+    rm -f "$work/display"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -noreset -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+stop_xvfb() {
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+}
+
+# The benchmark's figure for a line of its output: "BM_Name  12.3 us ...".
+bench_us() {
+    awk -v name="$1" '$1 == name || index($1, name "/") == 1 { v = $2; if ($3 == "ms") v *= 1000; if ($3 == "ns") v /= 1000; printf "%.0f", v }' "$2"
+}
+
+# The instructions and the gauge, as the game shows them before its first two keys.
+mkdir -p "$work/sim"
+cp "$here/data/vysl.txt" "$work/sim/"
+(cd "$work/sim" && "$build/korval-sim" --snap snaps --keys "Enter Enter" >/dev/null 2>&1) || true
+
+# Waits (up to a minute) until the window shows the snapshot $1 enlarged by the scale $2.
+wait_for_screen() {
+    local reference="$work/ref-$2-$(basename "$1")" until=$((SECONDS + 60))
+    [ -f "$reference" ] || convert "$1" -sample "${2}00%" "$reference"
+    while [ "$SECONDS" -lt "$until" ]; do
+        if import -window "$window" "png:$work/shot.png" 2>/dev/null &&
+            [ "$(compare -metric AE "$work/shot.png" "$reference" null: 2>&1 || true)" = 0 ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    echo "the window never showed $(basename "$1") at scale $2"
+    exit 1
+}
+
+declare -A figure
+for scale in 1 2 3; do
+    start_xvfb "$scale"
+    out="$work/bench-$scale.txt"
+    "$build/korval_desktop_bench" >"$out" 2>/dev/null
+    echo "== scale $scale: korval_desktop_bench"
+    grep -E "^(BM_|waiting|animating|frame)" "$out"
+    figure[$scale,whole]=$(bench_us BM_PresentWholeFrame "$out")
+    figure[$scale,motion]=$(bench_us BM_PresentPairMotionFrame "$out")
+    figure[$scale,keywait]=$(awk '/^waiting for a key/ { print $5 }' "$out")
+
+    mkdir -p "$work/game-$scale"
+    cp "$here/data/vysl.txt" "$work/game-$scale/"
+    (cd "$work/game-$scale" && exec "$build/korval" >/dev/null 2>&1) &
+    game_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { echo "no window at scale $scale"; exit 1; }
+    figure[$scale,size]=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+    xdotool windowfocus --sync "$window"
+    # Title, instructions: then the game waits on the gauge.
+    wait_for_screen "$work/sim/snaps/0001.png" "$scale"
+    xdotool key Return
+    wait_for_screen "$work/sim/snaps/0002.png" "$scale"
+    read -r figure[$scale,gauge] figure[$scale,gaugex] < <(measure_pair "$game_pid" "$xvfb_pid")
+    # The round: drop-in and reveal, then seventeen seconds of shuffling; measured inside those.
+    xdotool key Return
+    sleep 6
+    read -r figure[$scale,game] figure[$scale,server] < <(measure_pair "$game_pid" "$xvfb_pid")
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    stop_xvfb
+done
+
+echo
+echo "== side by side (CPU in % of one core, ${seconds} s per figure)"
+printf "%-44s %12s %12s %12s\n" "" "scale 1" "scale 2" "scale 3"
+row() {
+    printf "%-44s %12s %12s %12s\n" "$1" "${figure[1,$2]}" "${figure[2,$2]}" "${figure[3,$2]}"
+}
+row "window (pixels)" size
+row "shuffle: the game" game
+row "shuffle: the X server" server
+for scale in 1 2 3; do
+    figure[$scale,total]=$(awk -v a="${figure[$scale,game]}" -v b="${figure[$scale,server]}" 'BEGIN { printf "%.2f", a + b }')
+done
+row "shuffle: game + X server (goal <= 2)" total
+row "waiting on the gauge: the game" gauge
+row "waiting on the gauge: the X server" gaugex
+row "waiting for a key, bench (goal <= 0.1)" keywait
+row "present, every pixel new (us; goal <= 1000)" whole
+row "present, a pair motion's frame (us)" motion
+awk -v a="${figure[1,total]}" -v c="${figure[3,total]}" \
+    'BEGIN { if (a > 0) printf "shuffle cost at scale 3 / scale 1: %.2f (goal <= 2)\n", c / a }'

@@ -1,0 +1,239 @@
+// korval-sim: the whole game on the headless backend, with virtual time and scripted keys.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backends/common/console_font_file.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/headless/png_file.h"
+#include "backends/headless/wav_file.h"
+#include "flow/run_game.h"
+#include "platform/graphics.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+
+namespace {
+// The driver's own statuses, beside the game's and the backend's ScriptUsedUpStatus and
+// TimeLimitStatus.
+constexpr int UsageError = 64;
+// A --snap, --trace or --wav file that cannot be written (sysexits' "cannot create").
+constexpr int OutputError = 73;
+
+// A key script from a file is read whole; this is about five million rounds of keys.
+constexpr std::size_t LargestKeysFile = std::size_t{64} << 20;
+
+const char* const Usage =
+    "usage: korval-sim [--clock HH:MM:SS.hh] [--seed N] [--keys SCRIPT | --keys-file FILE]\n"
+    "                  [--snap DIR] [--trace FILE] [--wav FILE] [--max-seconds S]\n";
+
+constexpr std::string_view OptionsWithValue[] = {"--clock", "--seed",  "--keys", "--keys-file",
+                                                 "--snap",  "--trace", "--wav",  "--max-seconds"};
+
+// Thrown out of the game's wait for a key when a snapshot cannot be written: the run stops there.
+struct OutputFailed {};
+
+// Exactly HH:MM:SS.hh, two digits each.
+bool ParseClock(const std::string& text, TimeOfDay& time) {
+    const std::string shape = "00:00:00.00";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '0' ? !digit : text[i] != shape[i]) return false;
+    }
+    auto field = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    time = {field(0), field(3), field(6), field(9)};
+    return time.hour <= 23 && time.minute <= 59 && time.second <= 59;
+}
+
+bool ParseNumber(const char* text, double low, double high, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value >= low && value <= high;
+}
+
+bool ReadKeysFile(const std::string& path, std::string& script, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read the keys file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
+           script.size() <= LargestKeysFile)
+        script.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read the keys file " + path;
+        return false;
+    }
+    if (script.size() > LargestKeysFile) {
+        error = "the keys file " + path + " is larger than 64 MiB";
+        return false;
+    }
+    return true;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "korval-sim: %s\n%s", message.c_str(), Usage);
+    return UsageError;
+}
+
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "korval-sim: %s\n", message.c_str());
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    TimeOfDay start{12, 0, 0, 0};
+    bool haveSeed = false;
+    uint32_t seed = 0;
+    std::optional<std::string> keys, keysPath;
+    std::string snapDir, tracePath, wavPath;
+    double maxSeconds = 3600;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (std::find(std::begin(OptionsWithValue), std::end(OptionsWithValue), option) ==
+            std::end(OptionsWithValue))
+            return Fail("unknown option " + option);
+        if (i + 1 >= argc) return Fail("missing value for " + option);
+        const char* value = argv[++i];
+        double number = 0;
+        if (option == "--clock") {
+            if (!ParseClock(value, start)) return Fail("bad --clock value (HH:MM:SS.hh)");
+        } else if (option == "--seed") {
+            if (!ParseNumber(value, 0, 4294967295.0, number) ||
+                number != static_cast<uint32_t>(number))
+                return Fail("bad --seed value (0 to 4294967295)");
+            haveSeed = true;
+            seed = static_cast<uint32_t>(number);
+        } else if (option == "--keys") {
+            keys = value;
+        } else if (option == "--keys-file") {
+            keysPath = value;
+        } else if (option == "--snap") {
+            snapDir = value;
+        } else if (option == "--trace") {
+            tracePath = value;
+        } else if (option == "--wav") {
+            wavPath = value;
+        } else if (option == "--max-seconds") {
+            if (!ParseNumber(value, 0.001, 1e9, number)) return Fail("bad --max-seconds value");
+            maxSeconds = number;
+        }
+    }
+    if (keys && keysPath) return Fail("give --keys or --keys-file, not both");
+    std::string error;
+    if (keysPath) {
+        keys.emplace();
+        if (!ReadKeysFile(*keysPath, *keys, error)) return Fail(error);
+    }
+
+    UseStockConsoleFont();
+    HeadlessBackend backend(start);
+    const auto limitMicros = static_cast<int64_t>(maxSeconds * 1e6);
+    backend.setTimeLimit(limitMicros);
+    if (!backend.addScript(keys.value_or(""), error)) return Fail(error);
+    keys.reset();
+
+    // The outputs, before the game starts, so a path that cannot be written costs no run.
+    std::error_code failure;
+    if (!snapDir.empty() && !std::filesystem::create_directories(snapDir, failure) && failure) {
+        Complain("cannot write " + snapDir + ": " + failure.message());
+        return OutputError;
+    }
+    std::FILE* trace = nullptr;
+    if (!tracePath.empty()) {
+        trace = std::fopen(tracePath.c_str(), "w");
+        if (trace == nullptr) {
+            Complain("cannot write " + tracePath + ": " + std::strerror(errno));
+            return OutputError;
+        }
+    }
+    BeeperWavFile wav;
+    if (!wavPath.empty()) {
+        if (!wav.open(wavPath, error)) {
+            Complain(error);
+            if (trace != nullptr) std::fclose(trace);
+            return OutputError;
+        }
+        // A WAV file holds about 13.5 hours: a longer run stops there.
+        backend.setTimeLimit(std::min(limitMicros, BeeperWavFile::LongestMicros));
+    }
+    // Without --wav the tones go nowhere, so a long run keeps nothing of them.
+    backend.setOnTone([&](const ToneEvent& tone) {
+        if (!wavPath.empty()) wav.tone(tone);
+    });
+
+    int snapCount = 0;
+    auto snap = [&] {
+        if (snapDir.empty()) return true;
+        char name[32];
+        std::snprintf(name, sizeof name, "/%04d.png", ++snapCount);
+        // The screen the game shows: after Quit, the text screen with the sign-off.
+        const Picture shown = ShownPicture();
+        if (WriteScreenPng(snapDir + name, shown.pixels, shown.width, shown.height)) return true;
+        Complain("cannot write " + snapDir + name);
+        return false;
+    };
+    backend.setOnBlock([&] {
+        if (!snap()) throw OutputFailed{};
+    });
+
+    SetTraceFile(trace);
+    int code = 0;
+    bool wavTooLong = false;
+    bool outputFailed = false;
+    {
+        BackendScope scope(backend);
+        try {
+            code = RunProgram([&] {
+                if (haveSeed) RandSeed = seed;
+            });
+        } catch (const ScriptUsedUp&) {
+            Complain("the key script is used up while the game waits for a key");
+            code = ScriptUsedUpStatus;
+        } catch (const TimeLimitReached&) {
+            wavTooLong = backend.nowMicros() < limitMicros;
+            if (!wavTooLong) {
+                Complain("stopped at --max-seconds");
+                code = TimeLimitStatus;
+            }
+        } catch (const OutputFailed&) {
+            outputFailed = true;
+        }
+    }
+    std::fflush(stdout);
+
+    // Whatever ended the run, every output is finished, and every one that fails says so.
+    if (!outputFailed && !snap()) outputFailed = true;
+    if (trace != nullptr) {
+        SetTraceFile(nullptr);
+        const bool written = std::ferror(trace) == 0;
+        if (std::fclose(trace) != 0 || !written) {
+            Complain("cannot write " + tracePath);
+            outputFailed = true;
+        }
+    }
+    if (wavTooLong) {
+        Complain("cannot write " + wavPath +
+                 ": more sound than a WAV file holds (4 GiB, 13.5 hours); the run stopped there");
+        outputFailed = true;
+    } else if (!wavPath.empty() && !wav.finish(backend.nowMicros(), error)) {
+        Complain(error);
+        outputFailed = true;
+    }
+    return outputFailed ? OutputError : code;
+}

@@ -1,0 +1,105 @@
+#include "backends/sdl/sdl_audio.h"
+
+#include <cstdio>
+#include <string>
+
+#include "backends/sdl/quiet_stderr.h"
+#include "backends/sdl/sdl_time.h"
+
+namespace {
+constexpr int AudioRate = 48000;
+constexpr int AudioBufferSamples = 512;
+
+int64_t NowMicros() {
+    return MonotonicNanos() / 1000;
+}
+} // namespace
+
+SdlAudio::~SdlAudio() {
+    close();
+}
+
+void SdlAudio::open() {
+    std::string failure;
+    {
+        QuietStandardError quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failure = SDL_GetError();
+        } else {
+            openDevice();
+            if (device_ == 0) {
+                failure = SDL_GetError();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
+    }
+    if (device_ == 0) {
+        std::fprintf(stderr, "korval: no sound: %s\n", failure.c_str());
+        return;
+    }
+    haveSound_ = true;
+    closeIfQuiet();
+}
+
+void SdlAudio::openDevice() {
+    SDL_AudioSpec want{};
+    want.freq = AudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = AudioBufferSamples;
+    want.callback = Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device_ == 0) return;
+    synth_ = std::make_unique<BeeperSynth>(have.freq);
+    clock_ = std::make_unique<AudioClock>(have.freq);
+    clock_->deviceOpened(NowMicros(), have.samples);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+bool SdlAudio::closeIfQuiet() {
+    if (device_ == 0) return true;
+    SDL_LockAudioDevice(device_);
+    const bool quiet = synth_->quiet();
+    SDL_UnlockAudioDevice(device_);
+    if (!quiet) return false;
+    closeDevice();
+    return true;
+}
+
+void SdlAudio::closeDevice() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    synth_.reset();
+    clock_.reset();
+}
+
+void SdlAudio::close() {
+    closeDevice();
+    if (haveSound_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    haveSound_ = false;
+}
+
+void SDLCALL SdlAudio::Callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlAudio*>(self)->fill(reinterpret_cast<int16_t*>(stream),
+                                       static_cast<std::size_t>(len) / sizeof(int16_t));
+}
+
+void SdlAudio::fill(int16_t* out, std::size_t count) {
+    clock_->deviceAsked(NowMicros(), synth_->position(), static_cast<int64_t>(count));
+    synth_->render(out, count);
+}
+
+void SdlAudio::tone(int hz) {
+    if (device_ == 0 && haveSound_ && hz > 0) {
+        QuietStandardError quiet;
+        openDevice();
+    }
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    synth_->setTone(clock_->sampleAt(NowMicros()), hz);
+    SDL_UnlockAudioDevice(device_);
+}

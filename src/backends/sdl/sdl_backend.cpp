@@ -1,0 +1,128 @@
+#include "backends/sdl/sdl_backend.h"
+
+#include <algorithm>
+
+#include "backends/sdl/sdl_time.h"
+
+namespace {
+// Keys and window events are fetched from the system about once per display refresh while the
+// game animates: each fetch is a handful of system calls to the display server, which in a tight
+// loop would cost more than the drawing.
+constexpr int64_t PumpIntervalMicros = 15000;
+// Waits longer than this sleep in the event wait, so keys and exposure are handled at once; the
+// event wait has millisecond steps, so the last stretch before a deadline, and every short wait
+// (a frame of motion, a step of a flip), is one precise sleep.
+constexpr int64_t EventWaitMicros = 40000;
+constexpr int64_t PreciseSleepMicros = 2000;
+} // namespace
+
+SdlBackend::SdlBackend() : epochNanos_(MonotonicNanos()) {}
+
+SdlBackend::~SdlBackend() {
+    window_.close();
+    audio_.close();
+    SDL_Quit();
+}
+
+int64_t SdlBackend::nowMicros() {
+    return (MonotonicNanos() - epochNanos_) / 1000;
+}
+
+TimeOfDay SdlBackend::timeOfDay() {
+    return LocalTimeOfDay();
+}
+
+bool SdlBackend::openScreen() {
+    if (window_.isOpen()) return true;
+    if (!window_.open()) return false;
+    audio_.open();
+    return true;
+}
+
+void SdlBackend::closeScreen() {
+    window_.close();
+}
+
+void SdlBackend::present(const Picture& picture) {
+    if (!window_.isOpen()) return;
+    window_.setPicture(picture);
+    if (nowMicros() >= window_.nextShowMicros()) window_.show(nowMicros());
+}
+
+void SdlBackend::drainEvents() {
+    events_.drain();
+    lastPumpMicros_ = nowMicros();
+}
+
+// The close button quits the game as Esc does, once, from whatever wait it is in. Once the
+// screen is closed the game is already on its way out.
+void SdlBackend::reportClose() {
+    if (!events_.closeRequested() || closeReported_ || !window_.isOpen()) return;
+    closeReported_ = true;
+    silence();
+    throw WindowClosed{};
+}
+
+std::vector<uint8_t> SdlBackend::pollKeys() {
+    if (window_.isOpen() && nowMicros() - lastPumpMicros_ >= PumpIntervalMicros) drainEvents();
+    reportClose();
+    return events_.takeKeys();
+}
+
+std::vector<uint8_t> SdlBackend::waitKeys() {
+    if (window_.isOpen() && window_.pictureWaiting()) window_.show(nowMicros());
+    for (;;) {
+        if (window_.isOpen()) drainEvents();
+        reportClose();
+        // No window, no keys: nothing left but to end as the close button would.
+        if (!window_.isOpen()) throw WindowClosed{};
+        if (events_.haveKeys()) return events_.takeKeys();
+        SDL_Event event;
+        if (!audio_.closeIfQuiet()) {
+            // A tone still sounds: look again now and then, to close the device once it ends.
+            if (SDL_WaitEventTimeout(&event, 100) != 0) events_.handle(event);
+        } else if (SDL_WaitEvent(&event) != 0) {
+            events_.handle(event);
+        } else {
+            SDL_Delay(10); // the event queue failed; do not spin
+        }
+    }
+}
+
+void SdlBackend::sleepUntil(int64_t micros) {
+    for (;;) {
+        if (window_.isOpen() && nowMicros() - lastPumpMicros_ >= PumpIntervalMicros) drainEvents();
+        reportClose();
+        int64_t now = nowMicros();
+        // A frame drawn before the wait goes on screen at the next refresh, not after it.
+        int64_t showAt = window_.nextShowMicros();
+        const bool waiting = window_.isOpen() && window_.pictureWaiting();
+        if (waiting && now >= showAt) {
+            window_.show(now);
+            now = nowMicros();
+            showAt = window_.nextShowMicros();
+        }
+        if (now >= micros) return;
+        int64_t wakeAt = micros;
+        if (window_.isOpen() && window_.pictureWaiting()) wakeAt = std::min(wakeAt, showAt);
+        const int64_t remaining = wakeAt - now;
+        if (window_.isOpen() && remaining >= EventWaitMicros) {
+            SDL_Event event;
+            const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);
+            if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+                events_.handle(event);
+                drainEvents();
+            }
+        } else {
+            SleepUntilNanos(epochNanos_ + wakeAt * 1000);
+        }
+    }
+}
+
+void SdlBackend::tone(int hz) {
+    audio_.tone(hz);
+}
+
+void SdlBackend::silence() {
+    audio_.tone(0);
+}

@@ -1,0 +1,41 @@
+// The desktop backend: an SDL window for the screen and keys, SDL audio for the beeper, and the
+// system clocks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_events.h"
+#include "backends/sdl/sdl_window.h"
+#include "platform/backend.h"
+
+class SdlBackend : public Backend {
+  public:
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool openScreen() override;
+    void closeScreen() override;
+    void present(const Picture& picture) override;
+    std::vector<uint8_t> pollKeys() override;
+    std::vector<uint8_t> waitKeys() override;
+    void tone(int hz) override;
+    void silence() override;
+    int64_t nowMicros() override;
+    TimeOfDay timeOfDay() override;
+    void sleepUntil(int64_t micros) override;
+
+  private:
+    void drainEvents();
+    void reportClose();
+
+    int64_t epochNanos_;
+    SdlWindow window_;
+    SdlEvents events_{window_};
+    SdlAudio audio_;
+    int64_t lastPumpMicros_ = -1000000;
+    bool closeReported_ = false;
+};

@@ -1,0 +1,154 @@
+#include "backends/sdl/sdl_window.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backends/common/shell_icon.h"
+#include "backends/sdl/quiet_stderr.h"
+#include "platform/graphics.h"
+
+namespace {
+
+void Complain(const char* what) {
+    std::fprintf(stderr, "korval: %s: %s\n", what, SDL_GetError());
+}
+
+// SDL falls back to drivers that show nothing when no display answers; the game then has no
+// screen, unless such a driver was asked for by name.
+bool HasRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && name == asked;
+}
+
+void SetIcon(SDL_Window* window) {
+    constexpr int IconSize = 64;
+    std::vector<uint32_t> icon = DrawShellIcon(IconSize);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.data(), IconSize, IconSize, 32, IconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+
+SdlWindow::~SdlWindow() {
+    close();
+}
+
+bool SdlWindow::open() {
+    if (isOpen()) return true;
+    std::string failure;
+    {
+        QuietStandardError quiet; // display probes print their own chatter
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            failure = SDL_GetError();
+        } else if (!HasRealDisplay()) {
+            failure = std::string("no display (only SDL's ") + SDL_GetCurrentVideoDriver() +
+                      " driver is available)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "korval: cannot open a window: %s\n", failure.c_str());
+        return false;
+    }
+
+    // The window opens at the largest whole scale at which the screen fits the desktop.
+    SDL_Rect usable{};
+    const Placement fit = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                              ? PlaceWholeScale(ScreenWidth, ScreenHeight, usable.w, usable.h)
+                              : Placement{};
+    window_ = SDL_CreateWindow("KORVAL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               fit.rect.width, fit.rect.height, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        Complain("cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+    SetIcon(window_);
+    // Our own code scales into the window's pixels, which on X11 are shared memory with the
+    // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    picture_ = std::make_unique<WindowPicture>(window_);
+    readRefreshRate();
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlWindow::close() {
+    picture_.reset();
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    pending_ = {};
+    pictureDirty_ = false;
+    ownFullScreen_ = false;
+}
+
+void SdlWindow::setPicture(const Picture& picture) {
+    pending_ = picture;
+    pictureDirty_ = true;
+}
+
+void SdlWindow::show(int64_t nowMicros) {
+    if (picture_ && pending_.pixels != nullptr)
+        picture_->show(pending_.pixels, pending_.width, pending_.height);
+    pictureDirty_ = false;
+    lastShownMicros_ = nowMicros;
+}
+
+void SdlWindow::redraw() {
+    if (!picture_) return;
+    picture_->invalidate();
+    picture_->redraw();
+}
+
+// A window manager puts a frame around the window and makes it full screen when asked. With
+// none, SDL's request goes unheard while SDL takes the window for the display's size, and the
+// picture would be drawn for a size the window does not have; so there the window is moved and
+// sized by hand.
+void SdlWindow::toggleFullScreen() {
+    if (ownFullScreen_) {
+        ownFullScreen_ = false;
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        SDL_ShowCursor(SDL_ENABLE);
+        return;
+    }
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_ShowCursor(SDL_ENABLE);
+        return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                        (top | left | bottom | right) != 0;
+    SDL_Rect display{};
+    if (framed || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        ownFullScreen_ = true;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlWindow::readRefreshRate() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        refreshMicros_ = 1000000 / mode.refresh_rate;
+}

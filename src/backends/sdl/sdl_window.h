@@ -1,0 +1,56 @@
+// The window and its picture: indexed pictures shown at the largest whole scale that fits,
+// sharp pixels, centred on black; only what changed is drawn again.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "backends/sdl/window_picture.h"
+#include "platform/backend.h"
+
+class SdlWindow {
+  public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Opens the window "KORVAL"; false, with the reason on standard error, when there is none.
+    bool open();
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // The picture to show from now on; it is shown by show().
+    void setPicture(const Picture& picture);
+    bool pictureWaiting() const { return pictureDirty_; }
+    // Puts what changed in the picture on screen.
+    void show(int64_t nowMicros);
+    // Draws the whole picture again (the window lost it: exposed, resized, toggled).
+    void redraw();
+    void toggleFullScreen();
+    void readRefreshRate();
+
+    // The earliest time for the next picture: one refresh after the last, less an eighth, so a
+    // game that draws at the display's rate shows each frame as it comes, not a sleep later.
+    int64_t nextShowMicros() const {
+        return lastShownMicros_ + refreshMicros_ - refreshMicros_ / 8;
+    }
+    // Window pixels pushed to the display so far.
+    int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<WindowPicture> picture_;
+    int64_t refreshMicros_ = 16667;
+
+    Picture pending_;
+    bool pictureDirty_ = false;
+    int64_t lastShownMicros_ = -1000000;
+
+    // Full screen by our own hand, where no window manager would do it: the window covers the
+    // display, and goes back to where it was.
+    bool ownFullScreen_ = false;
+    SDL_Rect windowed_{};
+};

@@ -1,0 +1,48 @@
+// The picture in the window: indexed pictures drawn by our own code straight into the window's
+// surface, at the largest whole scale that fits, centred on black. Only the rectangles that
+// changed since the last picture are converted, scaled and pushed to the display, so a frame of
+// a pair motion costs a few thin strips at any scale.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "backends/common/damage_finder.h"
+#include "backends/common/whole_scale.h"
+
+class WindowPicture {
+  public:
+    explicit WindowPicture(SDL_Window* window) : window_(window) {}
+    ~WindowPicture();
+    WindowPicture(const WindowPicture&) = delete;
+    WindowPicture& operator=(const WindowPicture&) = delete;
+
+    // Shows the picture: what changed since the last one, or all of it after invalidate().
+    void show(const uint8_t* pixels, int width, int height);
+    // The window lost what it showed (exposed, resized, full screen toggled).
+    void invalidate() { redrawNeeded_ = true; }
+    // Draws the last picture again, the black around it included.
+    void redraw();
+
+    // Where the last picture lies in the window and at what scale.
+    // Window pixels pushed to the display so far, for figures.
+    int64_t pixelsPushed() const { return pixelsPushed_; }
+
+  private:
+    // The target of our drawing, ready for 32-bit pixels; false when the window has none.
+    bool prepareTarget(PixelTarget& target);
+    void finishTarget();
+
+    SDL_Window* window_;
+    DamageFinder damage_;
+    bool redrawNeeded_ = true;
+    Placement placement_;
+    SDL_Surface* surface_ = nullptr; // the window's; SDL replaces it when the window is resized
+    SDL_Surface* shadow_ = nullptr;  // ours, only when the window's pixels are not 32-bit
+    Uint32 mappedFormat_ = SDL_PIXELFORMAT_UNKNOWN;
+    uint32_t colourOf_[256] = {};
+    std::vector<SDL_Rect> updated_;
+    int64_t pixelsPushed_ = 0;
+};

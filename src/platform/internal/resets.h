@@ -1,0 +1,5 @@
+// Inside the platform: what a backend change resets, so no key or pace outlives its backend.
+#pragma once
+
+void ResetKeyboard();
+void ResetPace();

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# Plays the real desktop game in private X servers (Xvfb) with keys from xdotool.
+#  - At scales 1, 2 and 3 (screens sized so the window opens at that scale), bare and under a
+#    window manager (openbox, started here): the window shows korval-sim's first snapshot
+#    enlarged by that whole number, pixel for pixel; Alt+Enter makes it full screen (the picture
+#    at the largest whole scale, centred on black) and back; a window resized to no multiple
+#    shows the picture at the next smaller whole scale with a black border; the close button
+#    then shows the text screen with the sign-off, equal to korval-sim's last snapshot scaled
+#    the same way, and the game ends with exit code 1.
+#  - Keys drive it from the title through the gauge into a round, and before each key the
+#    window shows, pixel for pixel, what korval-sim snapshots for the same keys; Alt+Enter does
+#    not reach the game;
+#  - Esc in the round ends it with exit code 1, the text screen in the window and the sign-off
+#    on standard output;
+#  - the close button ends it the same way, pressed while the game waits for a key and while
+#    it draws its opening.
+# Usage: e2e-desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT
+# Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
+set -euo pipefail
+
+korval=$1
+sim=$2
+send_close=$3
+table=$4
+
+# The keys as korval-sim tokens; xdotool names follow from them. They lead through the
+# instructions and the gauge into a round; Esc follows while the round animates, where it quits
+# whatever the shells do (in the choice or the menu it would do nothing).
+keys=(Enter 5 Up Down 9 Enter)
+
+for tool in Xvfb xdotool import compare convert openbox; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: $tool is not installed (Debian: xvfb xdotool imagemagick openbox)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/korval-e2e.XXXXXX")
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+passed=0
+cleanup() {
+    [ -n "$game_pid" ] && kill -CONT "$game_pid" 2>/dev/null && kill "$game_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "files kept in $work"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+# shellcheck source=tests/support/x-session.sh
+. "$(dirname "$0")/../support/x-session.sh"
+
+# A private X server of the given size; with "openbox" as the second argument a window manager
+# runs on it too.
+start_x() {
+    local size=$1 wm=${2:-}
+    start_xvfb "$size"
+    if [ "$wm" = openbox ]; then
+        openbox >"$work/openbox.log" 2>&1 &
+        wm_pid=$!
+        # Ready once it answers for the desktops it manages.
+        for _ in $(seq 100); do
+            xdotool get_num_desktops >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        xdotool get_num_desktops >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
+    fi
+    echo "X server ${size} on $DISPLAY${wm:+ under $wm}"
+}
+
+stop_x() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
+    wm_pid=""
+    kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+}
+
+# What the game shows each time it blocks for a key, from the headless driver.
+mkdir -p "$work/sim"
+cp "$table" "$work/sim/vysl.txt"
+(cd "$work/sim" && "$sim" --snap snaps --keys "${keys[*]}" --trace trace.txt >stdout.txt 2>stderr.txt) || true
+snaps=("$work"/sim/snaps/*.png)
+# The last snapshot is the one taken at the end of the run; the others precede a key each.
+steps=$((${#snaps[@]} - 1))
+[ "$steps" -gt "${#keys[@]}" ] && steps=${#keys[@]}
+[ "$steps" -ge 1 ] || fail "korval-sim took no snapshot before a key"
+# The sign-off as the headless run prints it after Esc, three seconds into the round.
+esc_at=$(esc_second_after_last_key "$work/sim/trace.txt")
+(cd "$work/sim" && "$sim" --snap esc-snaps --keys "${keys[*]:0:$steps} Esc@$esc_at" >esc.txt 2>/dev/null) || true
+esc_snaps=("$work"/sim/esc-snaps/*.png)
+text_screen="${esc_snaps[${#esc_snaps[@]} - 1]}"
+[ "$(identify -format %wx%h "$text_screen")" = 640x400 ] ||
+    fail "korval-sim's last snapshot after Esc is not the 640 x 400 text screen"
+
+# A snapshot as a window or screen of the given size shows it: enlarged by a whole number,
+# centred on black.
+placed() {
+    local picture=$1 scale=$2 size=$3 out=$4
+    convert "$picture" -sample "${scale}00%" -background black -gravity center -extent "$size" \
+        "$out"
+}
+
+xkey() {
+    case "$1" in
+    Enter) echo Return ;;
+    Esc) echo Escape ;;
+    Space) echo space ;;
+    PgUp) echo Prior ;;
+    PgDn) echo Next ;;
+    *) echo "$1" ;;
+    esac
+}
+
+start_game() {
+    mkdir -p "$work/$1"
+    cp "$table" "$work/$1/vysl.txt"
+    (cd "$work/$1" && exec "$korval" >stdout.txt 2>stderr.txt) &
+    game_pid=$!
+    wait_for_window "$game_pid" "$work/$1/stderr.txt"
+}
+
+
+# Waits until the window has the size $1 (WIDTHxHEIGHT).
+expect_size() {
+    local geometry="" until=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$until" ]; do
+        geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')
+        [ "$geometry" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "window is $geometry, expected $1"
+}
+
+# Once the sign-off is on standard output, the window shows the text screen for 1.5 s: the
+# game is held still meanwhile so that a slow capture still sees it, and let go again.
+expect_text_screen() {
+    local dir=$1 reference=$2 shot=$3 differing="" until=$((SECONDS + 60))
+    until grep -q "Thank you" "$work/$dir/stdout.txt" 2>/dev/null; do
+        [ "$SECONDS" -lt "$until" ] || fail "no sign-off on standard output"
+        kill -0 "$game_pid" 2>/dev/null || fail "korval ended without a sign-off"
+        sleep 0.02
+    done
+    for _ in 1 2 3 4 5; do
+        sleep 0.05
+        kill -STOP "$game_pid" 2>/dev/null || break
+        differing=""
+        if import -window "$window" "png:$shot" 2>/dev/null; then
+            differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
+        fi
+        kill -CONT "$game_pid" 2>/dev/null || true
+        [ "$differing" = "0" ] && return 0
+    done
+    compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
+    fail "the text screen differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
+}
+
+# Waits for the game to end and checks exit code 1 and the sign-off of the headless run.
+expect_sign_off() {
+    local status=0
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "korval did not end after $2"
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" = 1 ] || fail "exit code $status after $2, expected 1"
+    cmp -s "$work/$1/stdout.txt" "$work/sim/esc.txt" ||
+        fail "standard output after $2: '$(cat "$work/$1/stdout.txt")', korval-sim: '$(cat "$work/sim/esc.txt")'"
+    [ -s "$work/$1/stdout.txt" ] || fail "no sign-off after $2"
+}
+
+# ---- Every scale, bare and under a window manager ----
+# Screen sizes at which the window opens at scales 1, 2 and 3, and a window size that is no
+# multiple of the screen, where the picture drops to the next smaller whole scale.
+check_scale() {
+    local scale=$1 screen=$2 resized=$3 wm=${4:-}
+    local name="scale$scale${wm:+-$wm}"
+    local width=$((640 * scale)) height=$((480 * scale))
+    local smaller=$(((${resized%x*} / 640 < ${resized#*x} / 480) ? ${resized%x*} / 640 : ${resized#*x} / 480))
+    local text_scale=$(((${resized%x*} / 640 < ${resized#*x} / 400) ? ${resized%x*} / 640 : ${resized#*x} / 400))
+    local full=$(((${screen%x*} / 640 < ${screen#*x} / 480) ? ${screen%x*} / 640 : ${screen#*x} / 480))
+    mkdir -p "$work/$name"
+    placed "${snaps[0]}" "$scale" "${width}x${height}" "$work/$name/window-ref.png"
+    placed "${snaps[0]}" "$full" "$screen" "$work/$name/full-ref.png"
+    placed "${snaps[0]}" "$smaller" "$resized" "$work/$name/resized-ref.png"
+    placed "$text_screen" "$text_scale" "$resized" "$work/$name/text-ref.png"
+
+    start_x "$screen" "$wm"
+    start_game "$name"
+    expect_size "${width}x${height}"
+    expect_screen "$work/$name/window-ref.png" "$work/$name/window.png"
+    xdotool key alt+Return
+    expect_screen "$work/$name/full-ref.png" "$work/$name/full.png" root
+    xdotool key alt+Return
+    expect_size "${width}x${height}"
+    expect_screen "$work/$name/window-ref.png" "$work/$name/back.png"
+    xdotool windowsize "$window" "${resized%x*}" "${resized#*x}"
+    expect_size "$resized"
+    expect_screen "$work/$name/resized-ref.png" "$work/$name/resized.png"
+    "$send_close" "$window"
+    expect_text_screen "$name" "$work/$name/text-ref.png" "$work/$name/text.png"
+    expect_sign_off "$name" "the close button at scale $scale${wm:+ under $wm}"
+    stop_x
+    echo "scale $scale${wm:+ under $wm}: window, full screen and back, resized, text screen"
+}
+
+for wm in "" openbox; do
+    check_scale 1 1000x800 900x700 "$wm"
+    check_scale 2 1400x1100 1200x900 "$wm"
+    check_scale 3 2000x1500 1600x1100 "$wm"
+done
+
+# ---- Play: the screens before each key, then Esc in the round ----
+start_x 1400x1100
+start_game play
+expect_size 1280x960
+# Alt+Enter belongs to the window: were it Enter, the game would leave its first screen.
+xdotool key alt+Return
+sleep 0.5
+xdotool key alt+Return
+expect_size 1280x960
+xdotool windowsize "$window" 640 480
+expect_size 640x480
+for ((i = 0; i < steps; i++)); do
+    expect_screen "${snaps[$i]}" "$work/play/screen$((i + 1)).png"
+    xdotool key "$(xkey "${keys[$i]}")"
+done
+echo "matched $steps screens of korval-sim"
+# Three seconds into the round: the idle wait or the drop-in, both of which poll for keys.
+sleep 3
+xdotool key Escape
+placed "$text_screen" 1 640x480 "$work/play/text-ref.png"
+expect_text_screen play "$work/play/text-ref.png" "$work/play/text.png"
+expect_sign_off play "Esc"
+
+# ---- The close button while the game waits for a key ----
+placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"
+start_game close
+expect_screen "$work/sim/first-x2.png" "$work/close/screen1.png"
+"$send_close" "$window"
+expect_sign_off close "the close button"
+
+# ---- The close button while the game draws its opening (a timed wait, not a key read) ----
+start_game close-busy
+sleep 1
+"$send_close" "$window"
+expect_sign_off close-busy "the close button during the opening"
+stop_x
+
+passed=1
+echo "desktop end-to-end: passed"

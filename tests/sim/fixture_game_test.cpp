@@ -1,0 +1,109 @@
+// One whole scripted game (a pause, a win, a loss, N, and Esc during a shuffle) whose trace,
+// snapshots and sound are kept as a fixture: any change to what the game does shows here.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "backends/headless/png_file.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr const char* Script =
+    "Enter Enter P@10 x Right Enter Enter N@40 7 Enter Right Enter Enter Esc@80";
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string CommandOutput(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[65536];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+uint64_t Fnv1a(const void* data, std::size_t size) {
+    uint64_t hash = 0xCBF29CE484222325ULL;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<const uint8_t*>(data)[i];
+        hash *= 0x100000001B3ULL;
+    }
+    return hash;
+}
+
+std::string Hex(uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// "wav <hash>" and "snap NNNN.png <width>x<height> <hash of the colour indices>" lines.
+std::string Digests(const fs::path& dir) {
+    std::ostringstream out;
+    const std::string wav = ReadWhole(dir / "game.wav");
+    out << "wav " << wav.size() << " " << Hex(Fnv1a(wav.data(), wav.size())) << "\n";
+    std::vector<fs::path> snaps;
+    for (const auto& entry : fs::directory_iterator(dir / "snaps")) snaps.push_back(entry.path());
+    std::sort(snaps.begin(), snaps.end());
+    for (const fs::path& snap : snaps) {
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        EXPECT_TRUE(ReadScreenPng(snap.string(), pixels, width, height)) << snap;
+        out << "snap " << snap.filename().string() << " " << width << "x" << height << " "
+            << Hex(Fnv1a(pixels.data(), pixels.size())) << "\n";
+    }
+    return out.str();
+}
+} // namespace
+
+TEST(FixtureGame, TraceSnapshotsAndSoundAreUnchanged) {
+    const fs::path fixtures = fs::path(KORVAL_SOURCE_DIR) / "tests" / "data" / "fixture-game";
+    const fs::path dir =
+        fs::path(testing::TempDir()) / ("korval_fixture_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data" / "vysl.txt", dir / "vysl.txt");
+    const std::string command = "cd '" + dir.string() + "' && '" KORVAL_SIM "' --seed 7 --keys '" +
+                                Script +
+                                "' --trace game.trace --snap snaps --wav game.wav > out.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadWhole(dir / "out.txt"), "Thank you for playing KORVAL.\n");
+
+    const std::string expectedTrace =
+        CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() + "'");
+    const std::string trace = ReadWhole(dir / "game.trace");
+    if (trace != expectedTrace) {
+        const std::string diff =
+            CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() + "' | diff - '" +
+                          (dir / "game.trace").string() + "' | head -20");
+        ADD_FAILURE() << "the trace differs from tests/data/fixture-game/game.trace.xz:\n" << diff;
+    }
+
+    const std::string digests = Digests(dir);
+    if (std::getenv("KORVAL_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(fixtures / "game.digests") << digests;
+        std::system(("xz -9c '" + (dir / "game.trace").string() + "' > '" +
+                     (fixtures / "game.trace.xz").string() + "'")
+                        .c_str());
+    }
+    EXPECT_EQ(digests, ReadWhole(fixtures / "game.digests"));
+    fs::remove_all(dir);
+}
