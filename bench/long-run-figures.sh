@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$(pwd)
 [ -x /usr/bin/time ] || { echo "needs GNU time: apt-get install time" >&2; exit 1; }
-scripts/setup.sh >/dev/null
+scripts/install-deps.sh test
+cmake --preset default >/dev/null
+scripts/quiet-build.sh --preset default -j"$(nproc)" >/dev/null
 scripts/build-asan.sh >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/korval-figures.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -42,7 +42,7 @@ configure_file(${korval_pkg}/korval.in ${korval_out}/korval @ONLY)
 # ---- The man page, the metainfo and the docs ----
 set(KORVAL_TABLE_DIR ${CMAKE_INSTALL_PREFIX}/${KORVAL_INSTALL_TABLEDIR})
 configure_file(${korval_pkg}/korval.6.in ${korval_out}/korval.6 @ONLY)
-file(WRITE ${korval_out}/korval-sim.6 ".so man6/korval.6\n")
+file(CONFIGURE OUTPUT ${korval_out}/korval-sim.6 CONTENT ".so man6/korval.6\n")
 configure_file(${korval_pkg}/korval.metainfo.xml.in ${korval_out}/${KORVAL_APP_ID}.metainfo.xml @ONLY)
 configure_file(${korval_pkg}/changelog.in ${korval_out}/changelog @ONLY)
 # Debian wants them compressed, reproducibly (no name, no time stamp).

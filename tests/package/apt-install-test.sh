@@ -52,7 +52,7 @@ installed=1
 (cd "$(dirname "$deb")" && apt_locked apt install -y -o DPkg::Lock::Timeout=300 "./$(basename "$deb")") >"$work/apt-install.log" 2>&1 ||
     fail "apt install failed: $(tail -n 20 "$work/apt-install.log")"
 dpkg-query -W -f='${Status}' korval | grep -q 'ok installed' || fail "korval is not installed"
-# Only korval itself: its dependencies were on the machine already (scripts/setup.sh).
+# Only korval itself: its dependencies were on the machine already (scripts/install-deps.sh test).
 packages | grep -v '^korval ' >"$work/packages-with"
 diff -u "$work/packages-before" "$work/packages-with" >"$work/packages.diff" ||
     fail "apt installed more than korval: $(cat "$work/packages.diff")"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one of the page's tests, or skips it (status 77) when a tool it needs is missing
-# (scripts/setup.sh installs them all):
+# (scripts/install-deps.sh test installs them all):
 #   run.sh build             builds the page into build-web/page/
 #   run.sh keys              the key table, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
@@ -24,7 +24,7 @@ keys)
 page)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
-        echo "skipped: playwright-core is missing (scripts/setup.sh installs it with npm ci)"
+        echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
         exit 77
     fi
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
