@@ -5,6 +5,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(korval_sdl STATIC
   src/platform/sdl/audio_clock.cpp
   src/platform/sdl/key_map.cpp
+  src/platform/sdl/pad_map.cpp
   src/platform/sdl/quiet_stderr.cpp
   src/platform/sdl/sdl_audio.cpp
   src/platform/sdl/sdl_backend.cpp

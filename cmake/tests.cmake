@@ -17,7 +17,12 @@ gtest_discover_tests(korval_tests WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
 if(KORVAL_DESKTOP)
   file(GLOB KORVAL_DESKTOP_TESTS CONFIGURE_DEPENDS tests/desktop/*_test.cpp)
   add_executable(korval_desktop_tests ${KORVAL_DESKTOP_TESTS})
-  target_link_libraries(korval_desktop_tests PRIVATE korval_sdl GTest::gtest_main)
+  target_link_libraries(korval_desktop_tests PRIVATE korval_sdl korval_headless GTest::gtest_main)
+  # The pad test plays against korval-sim's snapshots.
+  target_compile_definitions(korval_desktop_tests PRIVATE
+    KORVAL_SIM="$<TARGET_FILE:korval-sim>"
+    KORVAL_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  add_dependencies(korval_desktop_tests korval-sim)
   gtest_discover_tests(korval_desktop_tests DISCOVERY_TIMEOUT 60)
 
   # The close button as a window manager presses it, for the end-to-end test.

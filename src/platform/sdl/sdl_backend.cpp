@@ -36,10 +36,12 @@ bool SdlBackend::openScreen() {
     if (window_.isOpen()) return true;
     if (!window_.open()) return false;
     audio_.open();
+    events_.openPads();
     return true;
 }
 
 void SdlBackend::closeScreen() {
+    events_.closePads();
     window_.close();
 }
 

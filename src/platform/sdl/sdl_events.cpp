@@ -20,6 +20,16 @@ void SdlEvents::handle(const SDL_Event& event) {
             keys_.push_back(code);
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+        addPad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        removePad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+        for (const uint8_t code : PadEventCodes(sticks_, event)) keys_.push_back(code);
+        break;
     case SDL_TEXTINPUT:
         for (const uint8_t code : TextCodes(event.text.text)) keys_.push_back(code);
         break;
@@ -54,4 +64,36 @@ std::vector<uint8_t> SdlEvents::takeKeys() {
     std::vector<uint8_t> keys;
     keys.swap(keys_);
     return keys;
+}
+
+void SdlEvents::openPads() {
+    if (padsOpen_) return;
+    // SDL announces every controller already plugged in as an arrival, so one path opens all.
+    padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void SdlEvents::closePads() {
+    if (!padsOpen_) return;
+    for (const auto& [pad, controller] : pads_) SDL_GameControllerClose(controller);
+    pads_.clear();
+    sticks_ = PadSticks{};
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsOpen_ = false;
+}
+
+void SdlEvents::addPad(int deviceIndex) {
+    if (!padsOpen_) return;
+    // An arrival can be announced twice (at start-up, for a pad found while starting).
+    if (pads_.contains(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) return; // unplugged again already, or not usable: no pad
+    pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))] = controller;
+}
+
+void SdlEvents::removePad(SDL_JoystickID pad) {
+    const auto found = pads_.find(pad);
+    if (found == pads_.end()) return;
+    SDL_GameControllerClose(found->second);
+    pads_.erase(found);
+    sticks_.forget(pad);
 }
