@@ -1,6 +1,15 @@
 #include "platform/sdl/sdl_events.h"
 
+#include <algorithm>
+
 #include "platform/sdl/key_map.h"
+
+namespace {
+// While a joystick is plugged in, SDL's own event wait looks at it every millisecond, which
+// keeps a core a few per cent busy while the game waits for a key; looking here every 10 ms
+// costs a fraction of that, and a press waits at most that long.
+constexpr int PadPollMs = 10;
+} // namespace
 
 void SdlEvents::handle(const SDL_Event& event) {
     switch (event.type) {
@@ -50,6 +59,29 @@ void SdlEvents::handle(const SDL_Event& event) {
         break;
     default:
         break;
+    }
+}
+
+bool SdlEvents::wait(int timeoutMs) {
+    SDL_Event event;
+    if (SDL_NumJoysticks() <= 0) {
+        const int got =
+            timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        if (got == 0) return false;
+        handle(event);
+        return true;
+    }
+    const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
+    for (;;) {
+        if (SDL_PollEvent(&event) != 0) {
+            handle(event);
+            return true;
+        }
+        const Uint64 now = SDL_GetTicks64();
+        if (timeoutMs >= 0 && now >= until) return false;
+        Uint64 step = PadPollMs;
+        if (timeoutMs >= 0) step = std::min(step, until - now);
+        SDL_Delay(static_cast<Uint32>(step));
     }
 }
 

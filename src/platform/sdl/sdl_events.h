@@ -16,6 +16,8 @@ class SdlEvents {
     explicit SdlEvents(SdlWindow& window) : window_(window) {}
 
     void handle(const SDL_Event& event);
+    // Waits up to timeoutMs (-1: for ever) for an event and handles it; false when none came.
+    bool wait(int timeoutMs);
     // Handles every event that is waiting, then redraws a window that lost its picture.
     void drain();
 
