@@ -36,10 +36,12 @@ bool SdlBackend::openScreen() {
     if (window_.isOpen()) return true;
     if (!window_.open()) return false;
     audio_.open();
+    events_.openPads();
     return true;
 }
 
 void SdlBackend::closeScreen() {
+    events_.closePads();
     window_.close();
 }
 
@@ -77,13 +79,10 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
         // No window, no keys: nothing left but to end as the close button would.
         if (!window_.isOpen()) throw WindowClosed{};
         if (events_.haveKeys()) return events_.takeKeys();
-        SDL_Event event;
         if (!audio_.closeIfQuiet()) {
             // A tone still sounds: look again now and then, to close the device once it ends.
-            if (SDL_WaitEventTimeout(&event, 100) != 0) events_.handle(event);
-        } else if (SDL_WaitEvent(&event) != 0) {
-            events_.handle(event);
-        } else {
+            events_.wait(100);
+        } else if (!events_.wait(-1)) {
             SDL_Delay(10); // the event queue failed; do not spin
         }
     }
@@ -107,12 +106,8 @@ void SdlBackend::sleepUntil(int64_t micros) {
         if (window_.isOpen() && window_.pictureWaiting()) wakeAt = std::min(wakeAt, showAt);
         const int64_t remaining = wakeAt - now;
         if (window_.isOpen() && remaining >= EventWaitMicros) {
-            SDL_Event event;
             const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);
-            if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
-                events_.handle(event);
-                drainEvents();
-            }
+            if (events_.wait(timeoutMs)) drainEvents();
         } else {
             SleepUntilNanos(epochNanos_ + wakeAt * 1000);
         }

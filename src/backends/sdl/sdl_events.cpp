@@ -1,6 +1,15 @@
 #include "backends/sdl/sdl_events.h"
 
+#include <algorithm>
+
 #include "backends/sdl/key_map.h"
+
+namespace {
+// While a joystick is plugged in, SDL's own event wait looks at it every millisecond, which
+// keeps a core a few per cent busy while the game waits for a key; looking here every 10 ms
+// costs a fraction of that, and a press waits at most that long.
+constexpr int PadPollMs = 10;
+} // namespace
 
 void SdlEvents::handle(const SDL_Event& event) {
     switch (event.type) {
@@ -20,6 +29,16 @@ void SdlEvents::handle(const SDL_Event& event) {
             keys_.push_back(code);
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+        addPad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        removePad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERAXISMOTION:
+        for (const uint8_t code : PadEventCodes(sticks_, event)) keys_.push_back(code);
+        break;
     case SDL_TEXTINPUT:
         for (const uint8_t code : TextCodes(event.text.text)) keys_.push_back(code);
         break;
@@ -43,6 +62,29 @@ void SdlEvents::handle(const SDL_Event& event) {
     }
 }
 
+bool SdlEvents::wait(int timeoutMs) {
+    SDL_Event event;
+    if (SDL_NumJoysticks() <= 0) {
+        const int got =
+            timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+        if (got == 0) return false;
+        handle(event);
+        return true;
+    }
+    const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
+    for (;;) {
+        if (SDL_PollEvent(&event) != 0) {
+            handle(event);
+            return true;
+        }
+        const Uint64 now = SDL_GetTicks64();
+        if (timeoutMs >= 0 && now >= until) return false;
+        Uint64 step = PadPollMs;
+        if (timeoutMs >= 0) step = std::min(step, until - now);
+        SDL_Delay(static_cast<Uint32>(step));
+    }
+}
+
 void SdlEvents::drain() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event);
@@ -54,4 +96,36 @@ std::vector<uint8_t> SdlEvents::takeKeys() {
     std::vector<uint8_t> keys;
     keys.swap(keys_);
     return keys;
+}
+
+void SdlEvents::openPads() {
+    if (padsOpen_) return;
+    // SDL announces every controller already plugged in as an arrival, so one path opens all.
+    padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void SdlEvents::closePads() {
+    if (!padsOpen_) return;
+    for (const auto& [pad, controller] : pads_) SDL_GameControllerClose(controller);
+    pads_.clear();
+    sticks_ = PadSticks{};
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsOpen_ = false;
+}
+
+void SdlEvents::addPad(int deviceIndex) {
+    if (!padsOpen_) return;
+    // An arrival can be announced twice (at start-up, for a pad found while starting).
+    if (pads_.contains(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) return; // unplugged again already, or not usable: no pad
+    pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller))] = controller;
+}
+
+void SdlEvents::removePad(SDL_JoystickID pad) {
+    const auto found = pads_.find(pad);
+    if (found == pads_.end()) return;
+    SDL_GameControllerClose(found->second);
+    pads_.erase(found);
+    sticks_.forget(pad);
 }

@@ -1,0 +1,389 @@
+// The real game on the desktop backend, played by game controllers alone: SDL's virtual
+// joysticks, one plugged in before the game and one during it, the first unplugged midway.
+// At every key read the window shows what korval-sim snapshots for the same seed and keys, and
+// the game reads the same codes in the same order, down to Esc from the pad in the round.
+// The window is SDL's offscreen one, so no display server is needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/common/console_font_file.h"
+#include "backends/common/whole_scale.h"
+#include "backends/headless/png_file.h"
+#include "backends/sdl/sdl_backend.h"
+#include "flow/run_game.h"
+#include "platform/graphics.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr uint32_t Seed = 1234;
+constexpr int NoButton = -1, NoAxis = -1;
+
+// One key read of the game: the key as korval-sim's script names it, and what a pad does for
+// it. Pad 0 is plugged in before the game starts, pad 1 arrives with `plugIn`; `unplug` takes
+// pad 0 away before the press.
+struct Step {
+    const char* key;
+    int pad;
+    int button; // an SDL_GameControllerButton, or NoButton
+    int axis;   // the left stick's SDL_GameControllerAxis, or NoAxis
+    int16_t value;
+    bool alsoB = false; // B pressed too, which must give nothing
+    bool plugIn = false;
+    bool unplug = false;
+};
+
+// The instructions read any key and wait for Enter; the gauge moves with each arrow.
+const Step Steps[] = {
+    {"n", 0, SDL_CONTROLLER_BUTTON_X, NoAxis, 0},
+    {"p", 0, SDL_CONTROLLER_BUTTON_START, NoAxis, 0},
+    {"Esc", 0, SDL_CONTROLLER_BUTTON_BACK, NoAxis, 0, true},
+    {"Left", 0, NoButton, SDL_CONTROLLER_AXIS_LEFTX, -32768},
+    {"Enter", 0, SDL_CONTROLLER_BUTTON_A, NoAxis, 0},
+    {"Up", 0, SDL_CONTROLLER_BUTTON_DPAD_UP, NoAxis, 0, false, true},
+    {"Up", 1, NoButton, SDL_CONTROLLER_AXIS_LEFTY, -32768},
+    {"Down", 1, NoButton, SDL_CONTROLLER_AXIS_LEFTY, 32767, false, false, true},
+    {"Left", 1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, NoAxis, 0, true},
+    {"Right", 1, NoButton, SDL_CONTROLLER_AXIS_LEFTX, 32767},
+    {"Down", 1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, NoAxis, 0},
+    {"Right", 1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, NoAxis, 0},
+    {"Up", 1, SDL_CONTROLLER_BUTTON_DPAD_UP, NoAxis, 0},
+    {"Enter", 1, SDL_CONTROLLER_BUTTON_A, NoAxis, 0},
+};
+constexpr int StepCount = static_cast<int>(std::size(Steps));
+
+// A virtual pad with the standard controller's buttons and axes, opened for driving.
+SDL_Joystick* PlugInPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "KORVAL test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) return nullptr;
+    return SDL_JoystickOpen(index);
+}
+
+void Unplug(SDL_Joystick* pad) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+    SDL_JoystickClose(pad);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+}
+
+// What the window shows, as colour indices of a picture of the given size placed at the
+// largest whole scale; false when a pixel has no palette colour.
+bool ShownPicture(int width, int height, std::vector<uint8_t>& picture) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+    if (window == nullptr) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
+    const Placement at = PlaceWholeScale(width, height, surface->w, surface->h);
+    picture.assign(static_cast<size_t>(width * height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto* row = static_cast<const uint8_t*>(surface->pixels) +
+                              (at.rect.y + y * at.scale) * surface->pitch;
+            Uint32 pixel;
+            std::memcpy(&pixel, row + (at.rect.x + x * at.scale) * 4, 4);
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            const uint32_t rgb = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+            int index = 0;
+            while (index < 16 && Palette[index] != rgb) ++index;
+            if (index == 16) return false;
+            picture[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(index);
+        }
+    }
+    return true;
+}
+
+// The desktop backend with pads pressed for it: at each key read, the step's press, then a
+// look at what the window showed while the game waited; in the round, Esc from Back.
+class PadPlayer : public SdlBackend {
+  public:
+    explicit PadPlayer(fs::path snaps) : snaps_(std::move(snaps)) {}
+
+    std::vector<SDL_Joystick*> pads;
+    std::vector<std::string> failures;
+
+    std::vector<uint8_t> waitKeys() override {
+        if (step_ == StepCount) {
+            failures.push_back("the game waited for a key after the last step");
+            QuitSoon();
+            return SdlBackend::waitKeys();
+        }
+        const Step& step = Steps[step_];
+        if (step.plugIn) pads.push_back(PlugInPad());
+        if (step.unplug) {
+            Unplug(pads[0]);
+            pads[0] = nullptr;
+        }
+        SDL_Joystick* pad = pads[static_cast<size_t>(step.pad)];
+        if (pad == nullptr) {
+            failures.push_back("no virtual pad");
+            QuitSoon();
+            return SdlBackend::waitKeys();
+        }
+        if (step.alsoB) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+        if (step.button != NoButton) {
+            SDL_JoystickSetVirtualButton(pad, step.button, 1);
+        } else {
+            // Pushed in two stages beyond half way, seen as two motions: still one key.
+            SDL_JoystickSetVirtualAxis(pad, step.axis, static_cast<Sint16>(step.value * 3 / 4));
+            SDL_PumpEvents();
+            SDL_JoystickSetVirtualAxis(pad, step.axis, step.value);
+        }
+        std::vector<uint8_t> keys = SdlBackend::waitKeys();
+        // The game has not drawn since it began to wait: the window still shows what it showed.
+        Compare(++step_);
+        if (step.alsoB) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 0);
+        if (step.button != NoButton) {
+            SDL_JoystickSetVirtualButton(pad, step.button, 0);
+        } else {
+            SDL_JoystickSetVirtualAxis(pad, step.axis, 0);
+        }
+        SDL_PumpEvents(); // let go before the next press, which may be the same
+        return keys;
+    }
+
+    std::vector<uint8_t> pollKeys() override {
+        if (step_ == StepCount && !escPressed_) {
+            escPressed_ = true;
+            SDL_JoystickSetVirtualButton(pads[1], SDL_CONTROLLER_BUTTON_BACK, 1);
+        }
+        return SdlBackend::pollKeys();
+    }
+
+    bool openScreen() override {
+        opened = SdlBackend::openScreen();
+        return opened;
+    }
+
+    // The window against korval-sim's snapshot of the same number.
+    void Compare(int number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.png", number);
+        std::vector<uint8_t> expected, shown;
+        int width = 0, height = 0;
+        if (!ReadScreenPng((snaps_ / name).string(), expected, width, height)) {
+            failures.push_back(std::string("korval-sim wrote no ") + name);
+        } else if (!ShownPicture(width, height, shown)) {
+            failures.push_back(std::string("the window cannot be read at ") + name);
+        } else if (shown != expected) {
+            int differing = 0;
+            for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != expected[i];
+            failures.push_back("the window differs from " + std::string(name) + " in " +
+                               std::to_string(differing) + " pixels");
+        }
+    }
+
+    bool opened = false;
+
+  private:
+    // Ends a run that went astray as the close button would, instead of waiting for ever.
+    static void QuitSoon() {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+
+    fs::path snaps_;
+    int step_ = 0;
+    bool escPressed_ = false;
+};
+
+// Closes the window after a minute, should a press never arrive.
+class Watchdog {
+  public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return stop_; })) {
+                  fired = true;
+                  SDL_Event quit{};
+                  quit.type = SDL_QUIT;
+                  SDL_PushEvent(&quit);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    std::atomic<bool> fired = false;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A trace without its times and without the time of day, which the two runs take differently.
+std::vector<std::string> TraceCalls(const std::string& trace) {
+    std::vector<std::string> calls;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string call = line.substr(line.find(' ') + 1);
+        if (!call.starts_with("GetTime")) calls.push_back(call);
+    }
+    return calls;
+}
+
+std::vector<std::string> ReadKeys(const std::vector<std::string>& calls) {
+    std::vector<std::string> keys;
+    for (const std::string& call : calls)
+        if (call.starts_with("ReadKey")) keys.push_back(call);
+    return keys;
+}
+
+class PadGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("korval-pad-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "desktop");
+        fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt");
+        fs::copy_file(dir / "vysl.txt", dir / "desktop/vysl.txt");
+        previous = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    int Sim(const std::string& args) {
+        const std::string command = "cd '" + dir.string() +
+                                    "' && timeout -k 5 60 '" KORVAL_SIM "' --seed " +
+                                    std::to_string(Seed) + " " + args + " >sim-out.txt 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir, previous;
+};
+
+bool HaveOffscreenVideo() {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (std::string(SDL_GetVideoDriver(i)) == "offscreen") return true;
+    return false;
+}
+
+TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
+    if (!HaveOffscreenVideo()) GTEST_SKIP() << "this SDL has no offscreen video driver";
+
+    // korval-sim with the same keys: the virtual second of the last key read, and Esc two
+    // seconds after it, while the round animates (whatever it draws then, Esc quits).
+    std::string script;
+    for (const Step& step : Steps) script += std::string(step.key) + " ";
+    ASSERT_EQ(Sim("--keys '" + script + "' --trace keys.txt"), 3) << "the script ends in a wait";
+    const std::string keysTrace = ReadFile(dir / "keys.txt");
+    const auto lastRead = keysTrace.rfind(" ReadKey ");
+    ASSERT_NE(lastRead, std::string::npos);
+    const long lastMs = std::stol(keysTrace.substr(keysTrace.rfind('\n', lastRead) + 1));
+    const std::string esc = "Esc@" + std::to_string(lastMs / 1000 + 2);
+    ASSERT_EQ(Sim("--keys '" + script + esc + "' --snap snaps --trace trace.txt"), 1);
+    const std::string simOutput = ReadFile(dir / "sim-out.txt");
+
+    // The desktop game, its window offscreen and its sound nowhere; pads count whatever window
+    // has the focus, since here none has.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    fs::current_path(dir / "desktop");
+    std::FILE* trace = std::tmpfile();
+    ASSERT_NE(trace, nullptr);
+    UseStockConsoleFont();
+    int code = 0;
+    std::string output;
+    std::vector<std::string> failures;
+    bool watchdogFired = false;
+    {
+        PadPlayer player(dir / "snaps");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        player.pads.push_back(PlugInPad());
+        ASSERT_NE(player.pads[0], nullptr) << SDL_GetError();
+        {
+            Watchdog watchdog;
+            BackendScope scope(player);
+            SetTraceFile(trace);
+            testing::internal::CaptureStdout();
+            code = RunProgram([] { RandSeed = Seed; });
+            output = testing::internal::GetCapturedStdout();
+            SetTraceFile(nullptr);
+            watchdogFired = watchdog.fired;
+        }
+        if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
+        // The text screen with the sign-off, as korval-sim's last snapshot.
+        player.Compare(static_cast<int>(
+            std::distance(fs::directory_iterator(dir / "snaps"), fs::directory_iterator())));
+        failures = player.failures;
+        for (SDL_Joystick* pad : player.pads)
+            if (pad != nullptr) Unplug(pad);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+
+    EXPECT_FALSE(watchdogFired) << "a pad press never reached the game";
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    EXPECT_EQ(code, 1) << "Esc from the pad quits";
+    EXPECT_EQ(output, simOutput);
+
+    // The same calls up to the last key read of the steps (the round then runs in real time
+    // against virtual time), and the same key codes throughout, Esc included.
+    std::rewind(trace);
+    std::string desktopTrace;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
+        desktopTrace.append(buffer, n);
+    std::fclose(trace);
+    const std::vector<std::string> desktopCalls = TraceCalls(desktopTrace);
+    const std::vector<std::string> simCalls = TraceCalls(ReadFile(dir / "trace.txt"));
+    std::vector<std::string> scriptedCalls = TraceCalls(keysTrace);
+    while (!scriptedCalls.empty() && !scriptedCalls.back().starts_with("ReadKey"))
+        scriptedCalls.pop_back();
+    ASSERT_GE(desktopCalls.size(), scriptedCalls.size());
+    EXPECT_TRUE(std::equal(scriptedCalls.begin(), scriptedCalls.end(), desktopCalls.begin()))
+        << "the desktop drew otherwise before the round";
+    EXPECT_EQ(ReadKeys(desktopCalls), ReadKeys(simCalls));
+    EXPECT_EQ(ReadKeys(desktopCalls).back(), "ReadKey 27");
+}
+
+} // namespace
