@@ -1,7 +1,7 @@
 # Instrumentation for the sanitizer build (build-asan/ of ./test.sh, compiled with clang):
 #   KORVAL_SANITIZE  AddressSanitizer with its leak check, and UndefinedBehaviorSanitizer with
 #                    every finding fatal;
-#   KORVAL_FUZZ      coverage for libFuzzer, so the fuzz targets (cmake/fuzz.cmake) can steer;
+#   KORVAL_FUZZ      coverage for libFuzzer, so the fuzz targets (tests/CMakeLists.txt) can steer;
 #                    only in the files tests/fuzz/coverage.txt names.
 # The sanitizer canary (tests/) checks that a finding ends with the sanitizer status.
 # Included before any target, so every library, game, tool and test is built the same way.
