@@ -139,11 +139,7 @@
     arrows.hidden = !touch;
     actions.hidden = !touch;
     if (touch && cover.textContent.startsWith('Press')) cover.textContent = 'Tap to start';
-    let layout = uprightLayout(W, H, touch);
-    const sideways = touch ? sidewaysLayout(W, H) : null;
-    if (sideways && (sideways.picture.width > layout.picture.width ||
-                     (sideways.picture.width === layout.picture.width && W > H)))
-      layout = sideways;
+    const layout = (touch && W > H && sidewaysLayout(W, H)) || uprightLayout(W, H, touch);
     const { picture } = layout;
     canvas.style.width = picture.width + 'px';
     canvas.style.height = picture.height + 'px';
