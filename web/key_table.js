@@ -84,7 +84,8 @@
     stick.Up = stickHeld(stick.Up, -y);
     stick.Down = stickHeld(stick.Down, y);
     for (const name of Object.keys(stick)) if (stick[name]) down.add(name);
-    const presses = Object.keys(DeviceKeys).filter((name) => down.has(name) && !held.keys.has(name));
+    const presses = Object.keys(DeviceKeys).filter((name) => down.has(name) &&
+                                                             !held.keys.has(name));
     held.keys = down;
     return presses;
   }

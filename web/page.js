@@ -151,7 +151,8 @@
   }
   addEventListener('resize', place);
   document.addEventListener('fullscreenchange', place);
-  if (coarsePointer && coarsePointer.addEventListener) coarsePointer.addEventListener('change', place);
+  if (coarsePointer && coarsePointer.addEventListener)
+    coarsePointer.addEventListener('change', place);
   // A touch screen that reports a fine pointer shows its keys at the first touch.
   addEventListener('touchstart', () => {
     if (touchSeen) return;
@@ -299,7 +300,8 @@
     watchPads();
   }
   function watchPads() {
-    if (padsKnown && !padFrame && (keyWaiter || !state.running)) padFrame = requestAnimationFrame(padWatch);
+    if (padsKnown && !padFrame && (keyWaiter || !state.running))
+      padFrame = requestAnimationFrame(padWatch);
   }
   function padsChanged() {
     padsKnown = connectedPads().length > 0;

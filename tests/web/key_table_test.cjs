@@ -91,7 +91,9 @@ const deviceCases = [
 ];
 
 test('the device keys give the keyboard\'s codes', () => {
-  for (const [name, codes] of deviceCases) assert.deepStrictEqual(deviceKeyCodes(name), codes, name);
+  for (const [name, codes] of deviceCases) {
+    assert.deepStrictEqual(deviceKeyCodes(name), codes, name);
+  }
   assert.deepStrictEqual(Object.keys(DeviceKeys).sort(),
                          ['Down', 'Enter', 'Esc', 'Left', 'N', 'P', 'Right', 'Up']);
 });

@@ -36,17 +36,21 @@ async function measure(page) {
                height: r.height };
     };
     const canvas = document.getElementById('screen');
-    const visible = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+    const visible = (e) => e.getClientRects().length > 0 &&
+                           getComputedStyle(e).visibility !== 'hidden';
     const buttons = [...document.querySelectorAll('button')].filter(visible).map((e) => ({
       name: e.getAttribute('aria-label') || e.textContent.trim(), ...box(e) }));
     const html = getComputedStyle(document.documentElement);
+    const touched = [document.documentElement, canvas, ...document.querySelectorAll('button')];
+    const touchActions = new Set(touched.map((e) => getComputedStyle(e).touchAction));
     return {
       W: innerWidth, H: innerHeight, ratio: devicePixelRatio,
       picture: { ...box(canvas), pixelsW: canvas.width, pixelsH: canvas.height },
       bar: box(document.getElementById('bar')),
       buttons,
-      scrollW: document.scrollingElement.scrollWidth, scrollH: document.scrollingElement.scrollHeight,
-      touchAction: html.touchAction, userSelect: html.userSelect || html.webkitUserSelect,
+      scrollW: document.scrollingElement.scrollWidth,
+      scrollH: document.scrollingElement.scrollHeight,
+      touchActions: [...touchActions], userSelect: html.userSelect || html.webkitUserSelect,
       viewport: document.querySelector('meta[name=viewport]').content,
     };
   });
@@ -66,8 +70,9 @@ function check(m, screen, expect, what) {
   assert.ok(m.scrollW <= m.W && m.scrollH <= m.H, `${what}: nothing scrolls`);
   assert.ok(near(p.left, m.W - p.right), `${what}: centred across`);
   // Down the screen it is centred, or as near as the controls above or below it leave it.
-  const pushed = m.buttons.some((b) => near(p.top - b.bottom, Margin) || near(b.top - p.bottom, Margin)) ||
-                 near(p.top - m.bar.bottom, Margin);
+  const pushed = near(p.top - m.bar.bottom, Margin) ||
+                 m.buttons.some((b) => near(p.top - b.bottom, Margin) ||
+                                       near(b.top - p.bottom, Margin));
   assert.ok(near(p.top, m.H - p.bottom) || pushed, `${what}: centred down the screen`);
   const scale = p.width * m.ratio / p.pixelsW; // device pixels per pixel
   assert.ok(near(p.height / p.width, p.pixelsH / p.pixelsW, 0.005), `${what}: the picture's shape`);
@@ -96,12 +101,12 @@ function check(m, screen, expect, what) {
     for (const b of keys) {
       assert.ok(b.width >= 44 && b.height >= 44, `${what}: ${b.name} is ${b.width} x ${b.height}`);
       if (upright) assert.ok(b.top >= p.bottom, `${what}: ${b.name} below the picture`);
-      else assert.ok(b.right <= p.left || b.left >= p.right, `${what}: ${b.name} beside the picture`);
+      else assert.ok(b.right <= p.left || b.left >= p.right, `${what}: ${b.name} beside it`);
       for (const other of keys) {
         assert.ok(other === b || !overlaps(b, other), `${what}: ${b.name} clear of ${other.name}`);
       }
     }
-    assert.equal(m.touchAction, 'none', `${what}: touching neither scrolls nor zooms`);
+    assert.deepEqual(m.touchActions, ['none'], `${what}: touching neither scrolls nor zooms`);
     assert.equal(m.userSelect, 'none', `${what}: nor selects`);
     assert.match(m.viewport, /user-scalable=no/, `${what}: the viewport does not zoom`);
   }

@@ -43,9 +43,10 @@ const Cases = {
                  ['Right', 'Right'], ['Enter', 'picture'], ['Down', 'Down'], ['Up', 'Up'],
                  ['Up', 'Up'], ['Enter', 'Enter']],
           soundAfterRead: 6, code: 1 },
-  // A started by the cover and held into the game; A held across a read; B pressed at the
-  // gauge; the stick pushed right and wavering short of its return; the D-pad and the stick down.
-  pad: { device: 'pad',
+  // A starts the game from the cover and is held into the title, then pressed again to end
+  // the title (the game only polls there); A held across a read; B pressed at the gauge; the
+  // stick pushed right and wavering short of its return; the D-pad and the stick down.
+  pad: { device: 'pad', titleKeys: 1,
          keys: [['Enter', { buttons: [0], hold: true }], ['Enter', { buttons: [0], first: [1] }],
                 ['Right', { stick: [0.6, 0], moves: [[0.4, 0], [0.8, 0.1], [0.3, 0]] }],
                 ['Enter', { buttons: [0] }], ['Down', { buttons: [13] }],
@@ -133,9 +134,8 @@ try {
   for (const [token, input] of play.keys) {
     await waitForKeyWait(page, ++reads);
     if (reads === 1) {
-      assert.equal(await page.evaluate(() => korvalPage.keysSent), 0,
+      assert.equal(await page.evaluate(() => korvalPage.keysSent), play.titleKeys ?? 0,
                    'the start key stays out of the game');
-      if (play.device === 'pad') await padSet(page, []); // A, held since the cover, comes up
     }
     await expectScreen(page, snaps[reads - 1], `blocking read ${reads} (before ${token})`);
     if (reads === play.soundAfterRead) await page.evaluate(() => { korvalPage.capture = []; });
@@ -168,6 +168,13 @@ async function startGame(page) {
   } else if (play.device === 'pad') {
     await page.evaluate(() => korvalTestPad.plug());
     await padSet(page, [0]);
+    await page.waitForFunction(() => korvalPage.firstShowAt !== null, null, { polling: 10 });
+    await padSet(page, [0]); // still held while the title polls
+    assert.equal(await keysSent(page), 0, 'the start press stays out of the game');
+    await padSet(page, []);
+    await padSet(page, [0]); // the title ends at the next press
+    await page.waitForFunction(() => korvalPage.keysSent > 0, null, { polling: 10 });
+    await padSet(page, []);
   } else {
     await page.keyboard.press('Space');
   }

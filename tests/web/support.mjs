@@ -121,8 +121,8 @@ function stubPad() {
   const reading = () => ({
     index: 0, id: 'KORVAL test pad (STANDARD GAMEPAD)', mapping: 'standard', connected: true,
     timestamp: performance.now(), axes: axes.slice(),
-    buttons: Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.has(i), touched: pressed.has(i),
-                                                     value: pressed.has(i) ? 1 : 0 })),
+    buttons: Array.from({ length: 17 }, (_, i) => ({
+      pressed: pressed.has(i), touched: pressed.has(i), value: pressed.has(i) ? 1 : 0 })),
   });
   window.korvalTestPad = {
     plug() {
