@@ -1,6 +1,6 @@
-// The page around the game: the canvas at the largest whole scale, keys, Web Audio for the
-// beeper, the start cover and "Play again". The game's backend reaches this through
-// Module.page (src/platform/web/page_library.js).
+// The page around the game: the canvas as large as the screen allows, keys, on-screen keys
+// for touch screens, pads, Web Audio for the beeper, the start cover and "Play again". The
+// game's backend reaches this through Module.page (src/platform/web/page_library.js).
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
@@ -11,6 +11,9 @@
   const again = document.getElementById('again');
   const full = document.getElementById('full');
   const note = document.getElementById('note');
+  const bar = document.getElementById('bar');
+  const arrows = document.getElementById('arrows');
+  const actions = document.getElementById('actions');
 
   // What the tests and the figures look at.
   const state = {
@@ -25,6 +28,7 @@
     startedAt: null,   // performance.now() when the last game started, and when it first
     firstShowAt: null, // put a picture up
     frameLog: null,    // set to [] to collect the game's running time at each picture
+    padReads: 0,       // times the pads were read
   };
   let resumedAt = null; // when the game last got back from a turn
 
@@ -51,21 +55,111 @@
 
   // ---- The picture ----
 
-  // Whole multiples of the screen in device pixels, black around; a window too small for one
-  // gets the screen shrunk to fit.
-  function place() {
+  // The picture takes the most room the page's controls leave it. On ordinary screens it is a
+  // whole multiple of the screen in device pixels (shrunk to fit a window too small for one);
+  // on dense screens (device pixel ratio 2 or more) any size, drawn nearest pixel, so a phone
+  // shows it across. The bar (note, "Play again", "Full screen") and the on-screen keys stay
+  // outside it: upright the bar above it and the keys below; sideways the keys beside it.
+  const Margin = 8;
+  const coarsePointer = window.matchMedia ? matchMedia('(pointer: coarse)') : null;
+  let touchSeen = false;
+
+  function touchScreen() {
+    return touchSeen || !!(coarsePointer && coarsePointer.matches);
+  }
+
+  // The picture's size in CSS pixels in a room of roomW x roomH.
+  function pictureSize(roomW, roomH) {
     const ratio = window.devicePixelRatio || 1;
-    const w = canvas.width;
-    const h = canvas.height;
-    const scale = Math.floor(Math.min(innerWidth * ratio / w, innerHeight * ratio / h));
-    const fit = scale >= 1 ? scale / ratio : Math.min(innerWidth / w, innerHeight / h);
-    canvas.style.width = w * fit + 'px';
-    canvas.style.height = h * fit + 'px';
-    canvas.style.left = Math.round((innerWidth - w * fit) / 2 * ratio) / ratio + 'px';
-    canvas.style.top = Math.round((innerHeight - h * fit) / 2 * ratio) / ratio + 'px';
+    if (roomW <= 0 || roomH <= 0) return { width: 0, height: 0 };
+    let scale = Math.min(roomW * ratio / canvas.width, roomH * ratio / canvas.height);
+    if (ratio < 2 && scale >= 1) scale = Math.floor(scale);
+    return { width: Math.floor(canvas.width * scale) / ratio,
+             height: Math.floor(canvas.height * scale) / ratio };
+  }
+
+  // The bar's height at a width, as its contents wrap; none when it shows nothing.
+  function barHeight(width) {
+    bar.style.width = width + 'px';
+    return bar.offsetHeight;
+  }
+
+  // Upright: the bar above the picture and the keys below it; the picture centred as far as
+  // they leave room.
+  function uprightLayout(W, H, touch) {
+    const barWidth = W - 2 * Margin;
+    const barH = barHeight(barWidth);
+    const top = barH > 0 ? barH + 2 * Margin : 0;
+    const keysH = touch ? Math.max(arrows.offsetHeight, actions.offsetHeight) : 0;
+    const bottom = touch ? keysH + 2 * Margin : 0;
+    const size = pictureSize(W, H - top - bottom);
+    const y = Math.min(Math.max((H - size.height) / 2, top), H - bottom - size.height);
+    const picture = { x: (W - size.width) / 2, y, ...size };
+    const below = picture.y + picture.height;
+    const keysY = below + Math.max(Margin, (H - below - keysH) / 2);
+    return {
+      picture,
+      bar: { x: Margin, y: Margin, width: barWidth },
+      arrows: { x: Margin, y: keysY },
+      actions: { x: W - Margin - actions.offsetWidth, y: keysY },
+    };
+  }
+
+  // Sideways (touch only): the arrows left of the picture, Enter and the rest right of it
+  // under the bar, all at the bottom where the thumbs are.
+  function sidewaysLayout(W, H) {
+    const keysW = Math.max(arrows.offsetWidth, actions.offsetWidth);
+    const side = keysW + 2 * Margin;
+    const barH = barHeight(keysW);
+    if (barH + actions.offsetHeight + 3 * Margin > H || arrows.offsetHeight + 2 * Margin > H)
+      return null;
+    const size = pictureSize(W - 2 * side, H);
+    const picture = { x: (W - size.width) / 2, y: (H - size.height) / 2, ...size };
+    const right = picture.x + picture.width;
+    return {
+      picture,
+      bar: { x: W - Margin - keysW, y: Margin, width: keysW },
+      arrows: { x: (picture.x - arrows.offsetWidth) / 2, y: H - Margin - arrows.offsetHeight },
+      actions: { x: right + (W - right - actions.offsetWidth) / 2,
+                 y: H - Margin - actions.offsetHeight },
+    };
+  }
+
+  function put(element, x, y) {
+    const ratio = window.devicePixelRatio || 1;
+    element.style.left = Math.round(x * ratio) / ratio + 'px';
+    element.style.top = Math.round(y * ratio) / ratio + 'px';
+  }
+
+  function place() {
+    const W = innerWidth;
+    const H = innerHeight;
+    const touch = touchScreen();
+    document.documentElement.classList.toggle('touch', touch);
+    arrows.hidden = !touch;
+    actions.hidden = !touch;
+    if (touch && cover.textContent.startsWith('Press')) cover.textContent = 'Tap to start';
+    const layout = (touch && W > H && sidewaysLayout(W, H)) || uprightLayout(W, H, touch);
+    const { picture } = layout;
+    canvas.style.width = picture.width + 'px';
+    canvas.style.height = picture.height + 'px';
+    put(canvas, picture.x, picture.y);
+    bar.style.width = layout.bar.width + 'px';
+    put(bar, layout.bar.x, layout.bar.y);
+    put(arrows, layout.arrows.x, layout.arrows.y);
+    put(actions, layout.actions.x, layout.actions.y);
   }
   addEventListener('resize', place);
   document.addEventListener('fullscreenchange', place);
+  if (coarsePointer && coarsePointer.addEventListener)
+    coarsePointer.addEventListener('change', place);
+  // A touch screen that reports a fine pointer shows its keys at the first touch.
+  addEventListener('touchstart', () => {
+    if (touchSeen) return;
+    touchSeen = true;
+    place();
+  }, { capture: true, passive: true });
+  if (!document.fullscreenEnabled) full.hidden = true;
   place();
 
   function show(rgba, width, height) {
@@ -90,6 +184,7 @@
   function say(text) {
     note.textContent = text;
     note.hidden = false;
+    place();
   }
 
   // ---- Keys ----
@@ -133,6 +228,87 @@
     if (e.code === startKey) startKey = null;
   });
   cover.addEventListener('click', () => start());
+
+  // ---- On-screen keys and pads ----
+  // Each stands for a keyboard key (KorvalKeys.DeviceKeys) and gives its codes. Pressed with
+  // the cover up, any of them starts the game; at the end, Enter plays again.
+
+  function pressDeviceKey(name) {
+    if (!cover.hidden) { start(); return; }
+    if (!state.running) {
+      if (name === 'Enter' && !ending.hidden) start();
+      return;
+    }
+    pushKeys(KorvalKeys.deviceKeyCodes(name));
+  }
+
+  // A key goes down as the finger touches it; the buttons never take the focus.
+  for (const button of document.querySelectorAll('.keys button')) {
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.classList.add('down');
+      if (state.running) pressDeviceKey(button.dataset.key);
+    });
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
+      button.addEventListener(type, () => button.classList.remove('down'));
+    // A click without a pointer (a screen reader's) presses the key too.
+    button.addEventListener('click', (e) => {
+      if (e.detail === 0 && state.running) pressDeviceKey(button.dataset.key);
+    });
+  }
+  // A tap on the picture is Enter; a mouse click on it is nothing, as on the desktop.
+  canvas.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse' || !state.running) return;
+    e.preventDefault();
+    pressDeviceKey('Enter');
+  });
+  addEventListener('contextmenu', (e) => { if (touchScreen()) e.preventDefault(); });
+
+  // Chromium shows a page its pads only once one of their buttons is pressed. From then on they
+  // are read at every poll and wait of the game, and on each frame while it waits for a key or
+  // the game is not running; only keys newly down count.
+  const padsHeld = new Map(); // pad index -> what it held at the last reading
+  let padsKnown = false;
+  let padFrame = 0;
+
+  function connectedPads() {
+    try {
+      const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+      return Array.from(pads || []).filter((pad) => pad && pad.connected);
+    } catch (err) {
+      return []; // forbidden here (an insecure page, a permissions policy)
+    }
+  }
+
+  function readPads() {
+    if (!padsKnown) return;
+    state.padReads++;
+    const seen = new Set();
+    for (const pad of connectedPads()) {
+      // Other mappings put the buttons anywhere, so a press could quit the game.
+      if (pad.mapping !== 'standard') continue;
+      seen.add(pad.index);
+      if (!padsHeld.has(pad.index)) padsHeld.set(pad.index, KorvalKeys.newPadState());
+      for (const name of KorvalKeys.padPresses(pad, padsHeld.get(pad.index))) pressDeviceKey(name);
+    }
+    for (const index of padsHeld.keys()) if (!seen.has(index)) padsHeld.delete(index);
+  }
+
+  function padWatch() {
+    padFrame = 0;
+    readPads();
+    watchPads();
+  }
+  function watchPads() {
+    if (padsKnown && !padFrame && (keyWaiter || !state.running))
+      padFrame = requestAnimationFrame(padWatch);
+  }
+  function padsChanged() {
+    padsKnown = connectedPads().length > 0;
+    watchPads();
+  }
+  addEventListener('gamepadconnected', padsChanged);
+  addEventListener('gamepaddisconnected', padsChanged);
 
   // ---- Sound ----
   // A script processor asks the game's beeper for each buffer; it runs only while a tone
@@ -180,6 +356,7 @@
   const page = {
     show,
     takeKeys(capacity) {
+      readPads();
       const taken = keys.slice(0, capacity);
       keys = keys.slice(taken.length);
       return taken;
@@ -190,8 +367,10 @@
       state.keyWaits++;
       state.waitingForKey = true;
       keyWaiter = resuming(wake);
+      watchPads();
     },
     sleep(ms, wake) {
+      readPads();
       leaving();
       if (ms > 0) { setTimeout(resuming(wake), ms); return; }
       turnWaiter = resuming(wake);
@@ -208,7 +387,10 @@
 
   async function start() {
     cover.hidden = true;
-    ending.hidden = true;
+    if (!ending.hidden) {
+      ending.hidden = true;
+      place();
+    }
     openAudio();
     // vysl.txt beside the page becomes the game's working-directory file; when it is missing
     // the game gives its run-time error report.
@@ -252,11 +434,14 @@
     if (audio) audio.ctx.suspend();
     status.textContent = 'exit code ' + code;
     ending.hidden = false;
+    place();
     again.focus();
+    watchPads();
   }
 
   again.addEventListener('click', () => { if (!state.running) start(); });
 
   window.korvalPage = state;
   cover.focus();
+  padsChanged();
 })();

@@ -4,7 +4,8 @@
 const test = require('node:test');
 const assert = require('node:assert');
 const path = require('node:path');
-const { keyCodes, isFullScreenToggle } = require(path.join(__dirname, '../../web/key_table.js'));
+const { keyCodes, isFullScreenToggle, DeviceKeys, deviceKeyCodes, newPadState, padPresses } =
+  require(path.join(__dirname, '../../web/key_table.js'));
 
 const none = {};
 const shift = { shiftKey: true };
@@ -79,5 +80,68 @@ test('only Alt+Enter toggles full screen', () => {
   for (const [name, key, code, mods, codes] of cases) {
     const toggles = key === 'Enter' && codes.length === 0;
     assert.strictEqual(isFullScreenToggle({ key, code, ...mods }), toggles, name);
+  }
+});
+
+// Each on-screen key and pad button gives what the keyboard's key gives.
+const deviceCases = [
+  ['Enter', [13]], ['Esc', [27]], ['N', [110]], ['P', [112]],
+  ['Up', [0, 72]], ['Down', [0, 80]], ['Left', [0, 75]], ['Right', [0, 77]],
+  ['Space is no device key', []], ['B', []],
+];
+
+test('the device keys give the keyboard\'s codes', () => {
+  for (const [name, codes] of deviceCases) {
+    assert.deepStrictEqual(deviceKeyCodes(name), codes, name);
+  }
+  assert.deepStrictEqual(Object.keys(DeviceKeys).sort(),
+                         ['Down', 'Enter', 'Esc', 'Left', 'N', 'P', 'Right', 'Up']);
+});
+
+// A standard pad: pressed buttons by index, and the left stick.
+function pad(pressed = [], axes = [0, 0]) {
+  const buttons = Array.from({ length: 17 }, (_, i) => ({ pressed: pressed.includes(i),
+                                                          value: pressed.includes(i) ? 1 : 0 }));
+  return { mapping: 'standard', buttons, axes: [...axes, 0, 0] };
+}
+
+test('each pad button is one key: A, X, Back, Start, the D-pad; B is nothing', () => {
+  const table = [[0, 'Enter'], [2, 'N'], [8, 'Esc'], [9, 'P'], [12, 'Up'], [13, 'Down'],
+                 [14, 'Left'], [15, 'Right'], [1, null], [3, null], [4, null], [16, null]];
+  for (const [button, name] of table) {
+    const held = newPadState();
+    assert.deepStrictEqual(padPresses(pad([button]), held), name ? [name] : [], `button ${button}`);
+  }
+});
+
+// Readings of one pad in turn, and the presses each must give.
+const padRuns = [
+  ['holding a button is one press',
+   [[pad([0]), ['Enter']], [pad([0]), []], [pad([0]), []], [pad(), []], [pad([0]), ['Enter']]]],
+  ['a button down when the pad is first seen counts', [[pad([9]), ['P']]]],
+  ['two buttons at once, in the table\'s order',
+   [[pad([15, 0]), ['Enter', 'Right']], [pad([15]), []]]],
+  ['the stick needs a clear push',
+   [[pad([], [0.4, 0]), []], [pad([], [0.6, 0]), ['Right']], [pad([], [0.9, 0]), []]]],
+  ['and a return before it counts again',
+   [[pad([], [0.6, 0]), ['Right']], [pad([], [0.3, 0]), []], [pad([], [0.6, 0]), []],
+    [pad([], [0.2, 0]), []], [pad([], [0.6, 0]), ['Right']]]],
+  ['each way of the stick', [[pad([], [-0.8, 0]), ['Left']], [pad([], [0, -0.8]), ['Up']],
+                             [pad([], [0, 0.8]), ['Down']], [pad([], [0.8, 0]), ['Right']]]],
+  ['from one side straight to the other',
+   [[pad([], [-0.9, 0]), ['Left']], [pad([], [0.9, 0]), ['Right']]]],
+  ['a diagonal is two arrows', [[pad([], [0.7, 0.7]), ['Down', 'Right']]]],
+  ['the D-pad and the stick the same way are one press',
+   [[pad([15]), ['Right']], [pad([15], [0.9, 0]), []], [pad([], [0.9, 0]), []],
+    [pad(), []], [pad([], [0.9, 0]), ['Right']]]],
+  ['an old browser\'s buttons as numbers', [[{ buttons: [1, 0, 0], axes: [] }, ['Enter']]]],
+];
+
+test('pads give presses, not held buttons', () => {
+  for (const [name, readings] of padRuns) {
+    const held = newPadState();
+    readings.forEach(([reading, presses], i) => {
+      assert.deepStrictEqual(padPresses(reading, held), presses, `${name}, reading ${i + 1}`);
+    });
   }
 });

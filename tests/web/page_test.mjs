@@ -2,7 +2,8 @@
 //   node page_test.mjs CASE KORVAL_SIM PAGE_DIR
 // CASE: won | lost (a whole round to the menu and Quit, with the sound of the verdict),
 // esc (Esc during the shuffle, then "Play again"), missing-table (no vysl.txt beside the page),
-// silent (a browser without Web Audio).
+// silent (a browser without Web Audio), taps (a whole round on a phone by touch alone), pad (a
+// round with a stubbed gamepad).
 // At each blocking key read the canvas must equal korval-sim's --snap picture of the same keys,
 // pixel for pixel, and so must the last picture (the sign-off or the error report).
 import assert from 'node:assert/strict';
@@ -10,7 +11,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { compareCanvas, launchBrowser, openPage, sourceDir, startServer, waitForExit,
+import { compareCanvas, launchBrowser, openPage, Phone, sourceDir, startServer, waitForExit,
          waitForKeyWait } from './support.mjs';
 import { beeperSound } from './sound.mjs';
 
@@ -18,7 +19,10 @@ import { beeperSound } from './sound.mjs';
 // up, so a page running late still makes the same moves; its mark ends under the middle shell.
 const Seed = 12;
 
-// keys: [simulator token, browser key] per blocking read, in order.
+// keys: [simulator token, what the player does] per blocking read, in order: a browser key; on
+// the phone (taps) the name of an on-screen key, or 'picture' for a tap on it; with a pad
+// (pad) the buttons and the stick to press, held until the game has the key; with hold, on
+// until the game blocks again; with moves, the stick's further positions before it returns.
 const Cases = {
   won: { keys: [['Enter', 'Enter'], ['Enter', 'Enter'], ['Right', 'ArrowRight'], ['Enter', 'Enter'],
                 ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
@@ -32,13 +36,29 @@ const Cases = {
   'missing-table': { keys: [], hideTable: true, code: 2 },
   // Plays on to the gauge; the sim's script is used up there (its status 3).
   silent: { keys: [['Enter', 'Enter']], noAudio: true, simCode: 3, code: null },
+  // The title, the instructions, the gauge, the choice and the menu answered by taps; the arrow
+  // goes left and back, and the menu's highlight round to Quit.
+  taps: { device: 'touch',
+          keys: [['Enter', 'picture'], ['Enter', 'Enter'], ['Left', 'Left'], ['Right', 'Right'],
+                 ['Right', 'Right'], ['Enter', 'picture'], ['Down', 'Down'], ['Up', 'Up'],
+                 ['Up', 'Up'], ['Enter', 'Enter']],
+          soundAfterRead: 6, code: 1 },
+  // A starts the game from the cover and is held into the title, then pressed again to end
+  // the title (the game only polls there); A held across a read; B pressed at the gauge; the
+  // stick pushed right and wavering short of its return; the D-pad and the stick down.
+  pad: { device: 'pad', titleKeys: 1,
+         keys: [['Enter', { buttons: [0], hold: true }], ['Enter', { buttons: [0], first: [1] }],
+                ['Right', { stick: [0.6, 0], moves: [[0.4, 0], [0.8, 0.1], [0.3, 0]] }],
+                ['Enter', { buttons: [0] }], ['Down', { buttons: [13] }],
+                ['Down', { stick: [0.1, 0.9] }], ['Enter', { buttons: [0] }]],
+         soundAfterRead: 4, code: 1 },
 };
 
 const [caseName, simArg, pageDir] = process.argv.slice(2);
 const sim = simArg && resolve(simArg);
 const play = Cases[caseName];
 if (!play || !sim || !pageDir) {
-  console.error('usage: node page_test.mjs won|lost|esc|missing-table KORVAL_SIM PAGE_DIR');
+  console.error(`usage: node page_test.mjs ${Object.keys(Cases).join('|')} KORVAL_SIM PAGE_DIR`);
   process.exit(64);
 }
 
@@ -86,7 +106,7 @@ async function checkVerdictSound(page, menuRead) {
   assert.ok(capture.rate > 0, 'the page has Web Audio');
   const sound = beeperSound(Float32Array.from(capture.samples), capture.rate);
   console.log(`${caseName}: the verdict sounds ${JSON.stringify(sound)}`);
-  if (caseName === 'won') {
+  if (caseName !== 'lost') { // the others win
     assert.ok(Math.abs(sound.startHz - 1600) <= 60, 'the sweep starts near 1600 Hz');
     assert.ok(Math.abs(sound.endHz - 1000) <= 60, 'the sweep ends near 1000 Hz');
     // 601 tones of 1 ms. The sound follows the game's own time, and the page's waits run late
@@ -106,18 +126,22 @@ const server = await startServer(pageDir, play.hideTable ? ['vysl.txt'] : []);
 const browser = await launchBrowser();
 let page = null;
 try {
-  page = await openPage(browser, `${server.url}?seed=${Seed}`, { noAudio: play.noAudio });
-  await page.keyboard.press('Space'); // the cover's key starts the game and reaches no further
+  page = await openPage(browser, `${server.url}?seed=${Seed}`,
+                        { noAudio: play.noAudio, device: play.device === 'touch' ? Phone : null,
+                          pad: play.device === 'pad' });
+  await startGame(page);
   let reads = 0;
-  for (const [token, key] of play.keys) {
+  for (const [token, input] of play.keys) {
     await waitForKeyWait(page, ++reads);
     if (reads === 1) {
-      assert.equal(await page.evaluate(() => korvalPage.keysSent), 0,
+      assert.equal(await page.evaluate(() => korvalPage.keysSent), play.titleKeys ?? 0,
                    'the start key stays out of the game');
     }
     await expectScreen(page, snaps[reads - 1], `blocking read ${reads} (before ${token})`);
     if (reads === play.soundAfterRead) await page.evaluate(() => { korvalPage.capture = []; });
-    await page.keyboard.press(key);
+    if (play.device === 'touch') await tap(page, input);
+    else if (play.device === 'pad') await padPress(page, token, input, reads);
+    else await page.keyboard.press(input);
     if (reads === play.soundAfterRead) await checkVerdictSound(page, reads + 1);
   }
   if (play.escAfterMs) {
@@ -135,6 +159,70 @@ try {
 } finally {
   await browser.close();
   server.stop();
+}
+
+// The cover's key, tap or pad press starts the game and reaches no further.
+async function startGame(page) {
+  if (play.device === 'touch') {
+    await page.tap('#cover');
+  } else if (play.device === 'pad') {
+    await page.evaluate(() => korvalTestPad.plug());
+    await padSet(page, [0]);
+    await page.waitForFunction(() => korvalPage.firstShowAt !== null, null, { polling: 10 });
+    await padSet(page, [0]); // still held while the title polls
+    assert.equal(await keysSent(page), 0, 'the start press stays out of the game');
+    await padSet(page, []);
+    await padSet(page, [0]); // the title ends at the next press
+    await page.waitForFunction(() => korvalPage.keysSent > 0, null, { polling: 10 });
+    await padSet(page, []);
+  } else {
+    await page.keyboard.press('Space');
+  }
+}
+
+// The on-screen key of that name (its accessible name), or the picture.
+async function tap(page, input) {
+  if (input === 'picture') await page.tap('#screen');
+  else await page.getByRole('button', { name: input, exact: true }).tap();
+}
+
+// Sets the pad and waits until the page has read it twice.
+async function padSet(page, buttons, stick = [0, 0]) {
+  const reads = await page.evaluate(([b, s]) => {
+    korvalTestPad.set(b, s);
+    return korvalPage.padReads;
+  }, [buttons, stick]);
+  await page.waitForFunction((n) => korvalPage.padReads >= n + 2, reads, { polling: 10 });
+}
+
+async function keysSent(page) {
+  return page.evaluate(() => korvalPage.keysSent);
+}
+
+// One press of the pad at blocking read `read`: it must reach the game once, however long it
+// is held or however the stick wavers before it returns.
+async function padPress(page, token, input, read) {
+  if (input.first) {
+    // An unmapped button first: the game keeps waiting, nothing sent.
+    const sent = await keysSent(page);
+    await padSet(page, input.first);
+    await padSet(page, []);
+    assert.equal(await keysSent(page), sent, `buttons ${input.first} press no key`);
+    assert.ok(await page.evaluate((n) => korvalPage.keyWaits === n && korvalPage.waitingForKey,
+                                  read), 'the game still waits');
+  }
+  const sent = await keysSent(page);
+  await padSet(page, input.buttons ?? [], input.stick);
+  await page.waitForFunction((n) => korvalPage.keysSent > n, sent, { polling: 10 });
+  if (input.hold) {
+    await waitForKeyWait(page, read + 1);
+    await padSet(page, input.buttons);
+  }
+  for (const stick of input.moves ?? []) await padSet(page, input.buttons ?? [], stick);
+  const codes = ['Up', 'Down', 'Left', 'Right'].includes(token) ? 2 : 1; // an arrow is 0, scan code
+  assert.equal((await keysSent(page)) - sent, codes, `one ${token} for ${JSON.stringify(input)}`);
+  await padSet(page, []);
+  assert.equal((await keysSent(page)) - sent, codes, 'and no more when it comes up');
 }
 
 async function playsOnSilent(page, read) {

@@ -42,10 +42,16 @@ export async function launchBrowser() {
   });
 }
 
+// A phone held upright, as Chromium's mobile emulation makes it: touch, device pixel ratio 3.
+export const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                       hasTouch: true, isMobile: true };
+
 // A new page on the game; console lines are kept in page.korvalLog. noAudio: as a browser
-// without Web Audio.
-export async function openPage(browser, url, { noAudio = false } = {}) {
-  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+// without Web Audio; device: the browser's settings (Phone), a desktop window by default;
+// pad: a stubbed navigator.getGamepads (stubPad).
+export async function openPage(browser, url, { noAudio = false, device = null, pad = false } = {}) {
+  const page = await browser.newPage(device ?? { viewport: { width: 800, height: 600 } });
+  if (pad) await page.addInitScript(stubPad);
   if (noAudio) {
     await page.addInitScript(() => {
       delete window.AudioContext;
@@ -103,4 +109,33 @@ export async function compareCanvas(page, png) {
     }
     return { differing, first };
   }, png.toString('base64'));
+}
+
+// A pad in the standard mapping behind navigator.getGamepads, for the page's scripts to read:
+// korvalTestPad.plug() connects it (as a first press shows a real pad to the page),
+// korvalTestPad.set([buttons], [x, y]) gives its pressed buttons and left stick.
+function stubPad() {
+  let plugged = false;
+  let pressed = new Set();
+  let axes = [0, 0, 0, 0];
+  const reading = () => ({
+    index: 0, id: 'KORVAL test pad (STANDARD GAMEPAD)', mapping: 'standard', connected: true,
+    timestamp: performance.now(), axes: axes.slice(),
+    buttons: Array.from({ length: 17 }, (_, i) => ({
+      pressed: pressed.has(i), touched: pressed.has(i), value: pressed.has(i) ? 1 : 0 })),
+  });
+  window.korvalTestPad = {
+    plug() {
+      plugged = true;
+      window.dispatchEvent(new Event('gamepadconnected'));
+    },
+    set(buttons = [], stick = [0, 0]) {
+      pressed = new Set(buttons);
+      axes = [stick[0], stick[1], 0, 0];
+    },
+  };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', {
+    configurable: true,
+    value: () => [plugged ? reading() : null, null, null, null],
+  });
 }
