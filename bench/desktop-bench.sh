@@ -24,6 +24,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+fail() {
+    echo "$*"
+    exit 1
+}
+# shellcheck source=tests/support/x-session.sh
+. "$here/tests/support/x-session.sh"
+
 # CPU time of every thread of a process, in nanoseconds.
 cpu_ns() {
     local total=0 t run
@@ -45,19 +52,6 @@ measure_pair() {
     awk -v a="$a" -v b="$b" -v s="$seconds" 'BEGIN { printf "%.2f %.2f\n", a / (s * 1e7), b / (s * 1e7) }'
 }
 
-# A private X server whose size makes the window open at scale $1 (room to spare around it).
-start_xvfb() {
-    local scale=$1
-    local width=$((640 * scale + 160)) height=$((480 * scale + 120))
-    rm -f "$work/display"
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -noreset -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n1 "$work/display")"
-}
-
 stop_xvfb() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -72,28 +66,21 @@ bench_us() {
 # The instructions and the gauge, as the game shows them before its first two keys.
 mkdir -p "$work/sim"
 cp "$here/data/vysl.txt" "$work/sim/"
-(cd "$work/sim" && "$build/korval-sim" --snap snaps --keys "Enter Enter" >/dev/null 2>&1) || true
+(cd "$work/sim" && "$build/src/apps/korval-sim" --snap snaps --keys "Enter Enter" >/dev/null 2>&1) || true
 
-# Waits (up to a minute) until the window shows the snapshot $1 enlarged by the scale $2.
+# Waits until the window shows the snapshot $1 enlarged by the scale $2.
 wait_for_screen() {
-    local reference="$work/ref-$2-$(basename "$1")" until=$((SECONDS + 60))
+    local reference="$work/ref-$2-$(basename "$1")"
     [ -f "$reference" ] || convert "$1" -sample "${2}00%" "$reference"
-    while [ "$SECONDS" -lt "$until" ]; do
-        if import -window "$window" "png:$work/shot.png" 2>/dev/null &&
-            [ "$(compare -metric AE "$work/shot.png" "$reference" null: 2>&1 || true)" = 0 ]; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    echo "the window never showed $(basename "$1") at scale $2"
-    exit 1
+    expect_screen "$reference" "$work/shot.png"
 }
 
 declare -A figure
 for scale in 1 2 3; do
-    start_xvfb "$scale"
+    # Sized so the window opens at this scale, with room to spare around it.
+    start_xvfb "$((640 * scale + 160))x$((480 * scale + 120))"
     out="$work/bench-$scale.txt"
-    "$build/korval_desktop_bench" >"$out" 2>/dev/null
+    "$build/bench/korval_desktop_bench" >"$out" 2>/dev/null
     echo "== scale $scale: korval_desktop_bench"
     grep -E "^(BM_|waiting|animating|frame)" "$out"
     figure[$scale,whole]=$(bench_us BM_PresentWholeFrame "$out")
@@ -102,17 +89,10 @@ for scale in 1 2 3; do
 
     mkdir -p "$work/game-$scale"
     cp "$here/data/vysl.txt" "$work/game-$scale/"
-    (cd "$work/game-$scale" && exec "$build/korval" >/dev/null 2>&1) &
+    (cd "$work/game-$scale" && exec "$build/src/apps/korval" >/dev/null 2>errors.txt) &
     game_pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { echo "no window at scale $scale"; exit 1; }
+    wait_for_window "$game_pid" "$work/game-$scale/errors.txt"
     figure[$scale,size]=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
-    xdotool windowfocus --sync "$window"
     # Title, instructions: then the game waits on the gauge.
     wait_for_screen "$work/sim/snaps/0001.png" "$scale"
     xdotool key Return

@@ -12,6 +12,16 @@ namespace {
 constexpr int MinVerticalStep = 1;
 constexpr int MaxVerticalStep = 119;
 
+struct RiseAndSink {
+    int riser;
+    int sinker;
+};
+
+// Which shell of the pair rises and which sinks: one draw, the first rising on 0.
+RiseAndSink ChooseRiser(int slotA, int slotB) {
+    return Random(2) == 0 ? RiseAndSink{slotA, slotB} : RiseAndSink{slotB, slotA};
+}
+
 } // namespace
 
 int VerticalStep(int speedValue) {
@@ -28,17 +38,11 @@ int VerticalStep(int speedValue) {
 }
 
 void SwapMove(int slotA, int slotB, int speedValue, int& markedSlot) {
-    const int r = Random(2);
+    const auto [riser, sinker] = ChooseRiser(slotA, slotB);
     const int v = VerticalStep(speedValue);
-    if (r == 0) {
-        SplitPair(slotA, slotB, v);
-        CrossPair(slotA, slotB, speedValue);
-        JoinPair(slotB, slotA, v);
-    } else {
-        SplitPair(slotB, slotA, v);
-        CrossPair(slotB, slotA, speedValue);
-        JoinPair(slotA, slotB, v);
-    }
+    SplitPair(riser, sinker, v);
+    CrossPair(riser, sinker, speedValue);
+    JoinPair(sinker, riser, v);
     // Reached only when no key ended the round during the motions.
     if (markedSlot == slotA) {
         markedSlot = slotB;
@@ -48,19 +52,15 @@ void SwapMove(int slotA, int slotB, int speedValue, int& markedSlot) {
 }
 
 void FeintMove(int slotA, int slotB, int speedValue) {
-    const int r = Random(2);
+    const auto [riser, sinker] = ChooseRiser(slotA, slotB);
     const int v = VerticalStep(speedValue);
-    const int riser = r == 0 ? slotA : slotB;
-    const int sinker = r == 0 ? slotB : slotA;
     SplitPair(riser, sinker, v);
     JoinPair(riser, sinker, v);
 }
 
 void DoubleFeintMove(int slotA, int slotB, int speedValue) {
-    const int r = Random(2);
+    const auto [riser, sinker] = ChooseRiser(slotA, slotB);
     const int v = VerticalStep(speedValue);
-    const int riser = r == 0 ? slotA : slotB;
-    const int sinker = r == 0 ? slotB : slotA;
     SplitPair(riser, sinker, v);
     JoinPair(riser, sinker, v);
     SplitPair(sinker, riser, v);
@@ -68,10 +68,8 @@ void DoubleFeintMove(int slotA, int slotB, int speedValue) {
 }
 
 void SwapBackMove(int slotA, int slotB, int speedValue) {
-    const int r = Random(2);
+    const auto [riser, sinker] = ChooseRiser(slotA, slotB);
     const int v = VerticalStep(speedValue);
-    const int riser = r == 0 ? slotA : slotB;
-    const int sinker = r == 0 ? slotB : slotA;
     // The crossing runs at the vertical step, slower than a real exchange's.
     for (int exchange = 0; exchange < 2; ++exchange) {
         SplitPair(riser, sinker, v);

@@ -93,7 +93,7 @@ RoundOutcome PlayRound(int speedValue, bool resetScore) {
     DrawBoardPanels();
     DrawTitle();
     DrawScoreLine();
-    WriteStatusText(20, 445, "Esc - Quit, N - New game, P - Pause");
+    WriteKeyHelp();
     IdleWait();
     DropInShells();
     Delay(1000);

@@ -1,6 +1,7 @@
 #include "flow/round_menu.h"
 
 #include "flow/board_panels.h"
+#include "game/game_keys.h"
 #include "game/quit_game.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -32,8 +33,7 @@ RoundOutcome AfterRoundMenu() {
     // The board's bevel takes the panel colours while the board is a menu.
     DrawLightBevel(BoardBevel, LightCyan);
     DrawDarkBevel(BoardBevel, Cyan);
-    SetFillStyle(1, Blue);
-    Bar(20, 435, 620, 465);
+    ClearStatusLine();
     Bar(11, 80, 629, 409);
     SetColor(Yellow);
     WriteStatusText(20, 445, "Choose ...");

@@ -14,11 +14,6 @@ int UpperCase(int code) {
     return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
 }
 
-void ClearStatusLine() {
-    SetFillStyle(1, Blue);
-    Bar(20, 435, 620, 465);
-}
-
 // Leaves the fill solid blue and the colour yellow: callers set their fill again after a poll.
 void PauseGame() {
     ClearStatusLine();
@@ -28,10 +23,19 @@ void PauseGame() {
     // The key that ends the pause does nothing else; an arrow's scan code stays pending.
     ReadKey();
     ClearStatusLine();
-    WriteStatusText(20, 445, "Esc - Quit, N - New game, P - Pause");
+    WriteKeyHelp();
 }
 
 } // namespace
+
+void ClearStatusLine() {
+    SetFillStyle(1, Blue);
+    Bar(20, 435, 620, 465);
+}
+
+void WriteKeyHelp() {
+    WriteStatusText(20, 445, "Esc - Quit, N - New game, P - Pause");
+}
 
 void PollGameKeys() {
     // One character per call: an arrow's scan code is judged at the next poll, so the Down

@@ -1,52 +1,35 @@
 // Whole games played through korval-sim, judged by the trace and the exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "game_test_support.h"
+#include "sim_runner.h"
+#include "whole_file.h"
 
 namespace {
 
 using namespace game_test;
-namespace fs = std::filesystem;
 
-struct SimRun {
+// A whole run: its exit status, standard output and trace; its folder lives as long as it does.
+struct GameRun {
+    SimFolder folder;
     int exitCode = -1;
     std::string output;
     std::vector<TracedCall> calls;
 };
 
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs korval-sim in a fresh directory that holds the game's speed table.
-SimRun RunSim(const std::string& keys, uint32_t seed, const std::string& clock = "12:00:00.00") {
-    static int runNumber = 0;
-    const fs::path dir =
-        fs::path(testing::TempDir()) /
-        ("korval_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(++runNumber));
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data" / "vysl.txt", dir / "vysl.txt",
-                  fs::copy_options::overwrite_existing);
-    const std::string command = "cd '" + dir.string() + "' && '" KORVAL_SIM "' --seed " +
-                                std::to_string(seed) + " --clock " + clock + " --keys '" + keys +
-                                "' --trace trace.txt > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
-    SimRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = ReadWhole(dir / "out.txt");
-    run.calls = ParseTrace(ReadWhole(dir / "trace.txt"));
-    fs::remove_all(dir);
+// Runs korval-sim in a fresh folder that holds the game's speed table.
+GameRun RunSim(const std::string& keys, uint32_t seed, const std::string& clock = "12:00:00.00") {
+    GameRun run;
+    const SimRun sim = run.folder.Run("--seed " + std::to_string(seed) + " --clock " + clock +
+                                      " --keys '" + keys + "' --trace trace.txt");
+    run.exitCode = sim.status;
+    run.output = sim.out;
+    run.calls = ParseTrace(ReadWholeFile(run.folder.path() / "trace.txt"));
     return run;
 }
 
@@ -96,13 +79,13 @@ constexpr uint32_t Seed = 7;
 
 TEST(EndToEnd, WinThenLossThenQuit) {
     // Where the mark ends in round 1: play up to its choice and replay the draws.
-    const SimRun probe1 = RunSim(ToFirstChoice, Seed);
+    const GameRun probe1 = RunSim(ToFirstChoice, Seed);
     EXPECT_EQ(probe1.exitCode, 3); // the script ends at the choice
     const std::vector<int> marks1 = MarkedSlotsFromTrace(probe1.calls);
     ASSERT_EQ(marks1.size(), 1u);
     const std::string round1 = ToFirstChoice + ArrowTo(marks1[0]) + "Enter Enter ";
 
-    const SimRun probe2 = RunSim(round1, Seed);
+    const GameRun probe2 = RunSim(round1, Seed);
     const std::vector<int> marks2 = MarkedSlotsFromTrace(probe2.calls);
     ASSERT_EQ(marks2.size(), 2u);
     EXPECT_EQ(marks2[0], marks1[0]);
@@ -110,7 +93,7 @@ TEST(EndToEnd, WinThenLossThenQuit) {
     const std::string round2 = round1 + ArrowTo(miss) + "Enter Enter ";
 
     // Round 3 is chosen blindly, then Quit from the menu.
-    const SimRun run = RunSim(round2 + "Enter Down Down Enter", Seed);
+    const GameRun run = RunSim(round2 + "Enter Down Down Enter", Seed);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(MarkedSlotsFromTrace(run.calls).size(), 3u);
     EXPECT_EQ(RoundStartScores(run.calls), (std::vector<std::string>{"0/0", "1/0", "1/1"}));
@@ -133,14 +116,14 @@ TEST(EndToEnd, WinThenLossThenQuit) {
 
 TEST(EndToEnd, NDuringTheShuffleBringsTheGaugeAndKeepsTheScore) {
     const std::string round1 = std::string(ToFirstChoice) + "Enter Enter ";
-    const SimRun probe = RunSim(round1, Seed);
+    const GameRun probe = RunSim(round1, Seed);
     const std::vector<size_t> starts = RoundStarts(probe.calls);
     ASSERT_EQ(starts.size(), 2u);
     const std::vector<TracedCall> shuffle = ShuffleReadings(probe.calls, starts[1]);
     ASSERT_GE(shuffle.size(), 3u);
     const long nAt = (shuffle.front().ms + shuffle.back().ms) / 2;
 
-    const SimRun run = RunSim(
+    const GameRun run = RunSim(
         round1 + "N@" + std::to_string(static_cast<double>(nAt) / 1000.0) + " Up Enter", Seed);
     EXPECT_EQ(run.exitCode, 3); // the script ends at round 3's choice
     // Nothing more of round 2 after the N: the gauge follows at once.
@@ -165,16 +148,16 @@ TEST(EndToEnd, NDuringTheShuffleBringsTheGaugeAndKeepsTheScore) {
 }
 
 TEST(EndToEnd, PauseDuringTheShuffleCountsTowardItsTime) {
-    const SimRun probe = RunSim(ToFirstChoice, Seed);
+    const GameRun probe = RunSim(ToFirstChoice, Seed);
     const std::vector<size_t> starts = RoundStarts(probe.calls);
     ASSERT_EQ(starts.size(), 1u);
     const long shuffleStart = ShuffleReadings(probe.calls, starts[0]).front().ms;
     const double pauseAt = static_cast<double>(shuffleStart + 3000) / 1000.0;
     const double resumeAt = static_cast<double>(shuffleStart + 40000) / 1000.0;
 
-    const SimRun run = RunSim(std::string(ToFirstChoice) + "P@" + std::to_string(pauseAt) + " x@" +
-                                  std::to_string(resumeAt),
-                              Seed);
+    const GameRun run = RunSim(std::string(ToFirstChoice) + "P@" + std::to_string(pauseAt) + " x@" +
+                                   std::to_string(resumeAt),
+                               Seed);
     EXPECT_EQ(run.exitCode, 3);
     size_t readP = 0;
     size_t readX = 0;
@@ -204,7 +187,7 @@ TEST(EndToEnd, PauseDuringTheShuffleCountsTowardItsTime) {
 }
 
 TEST(EndToEnd, ShuffleAcrossMidnightEndsAfterThatStep) {
-    const SimRun probe = RunSim(ToFirstChoice, Seed);
+    const GameRun probe = RunSim(ToFirstChoice, Seed);
     const std::vector<size_t> starts = RoundStarts(probe.calls);
     ASSERT_EQ(starts.size(), 1u);
     const long shuffleStart = ShuffleReadings(probe.calls, starts[0]).front().ms;
@@ -214,7 +197,7 @@ TEST(EndToEnd, ShuffleAcrossMidnightEndsAfterThatStep) {
     std::snprintf(clock, sizeof clock, "%02ld:%02ld:%02ld.%02ld", startMs / 3600000,
                   startMs / 60000 % 60, startMs / 1000 % 60, startMs / 10 % 100);
 
-    const SimRun run = RunSim(ToFirstChoice, Seed, clock);
+    const GameRun run = RunSim(ToFirstChoice, Seed, clock);
     EXPECT_EQ(run.exitCode, 3);
     const std::vector<TracedCall> readings = ShuffleReadings(run.calls, RoundStarts(run.calls)[0]);
     ASSERT_GE(readings.size(), 3u);

@@ -2,9 +2,6 @@
 // snapshots and sound are kept as a fixture: any change to what the game does shows here.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,19 +12,15 @@
 #include <vector>
 
 #include "backends/headless/png_file.h"
+#include "screen_diff.h"
+#include "sim_runner.h"
+#include "whole_file.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* Script =
     "Enter Enter P@10 x Right Enter Enter N@40 7 Enter Right Enter Enter Esc@80";
-
-std::string ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string CommandOutput(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
@@ -56,7 +49,7 @@ std::string Hex(uint64_t value) {
 // "wav <hash>" and "snap NNNN.png <width>x<height> <hash of the colour indices>" lines.
 std::string Digests(const fs::path& dir) {
     std::ostringstream out;
-    const std::string wav = ReadWhole(dir / "game.wav");
+    const std::string wav = ReadWholeFile(dir / "game.wav");
     out << "wav " << wav.size() << " " << Hex(Fnv1a(wav.data(), wav.size())) << "\n";
     std::vector<fs::path> snaps;
     for (const auto& entry : fs::directory_iterator(dir / "snaps")) snaps.push_back(entry.path());
@@ -74,22 +67,25 @@ std::string Digests(const fs::path& dir) {
 
 TEST(FixtureGame, TraceSnapshotsAndSoundAreUnchanged) {
     const fs::path fixtures = fs::path(KORVAL_SOURCE_DIR) / "tests" / "data" / "fixture-game";
-    const fs::path dir =
-        fs::path(testing::TempDir()) / ("korval_fixture_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data" / "vysl.txt", dir / "vysl.txt");
-    const std::string command = "cd '" + dir.string() + "' && '" KORVAL_SIM "' --seed 7 --keys '" +
-                                Script +
-                                "' --trace game.trace --snap snaps --wav game.wav > out.txt 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(ReadWhole(dir / "out.txt"), "Thank you for playing KORVAL.\n");
+    SimFolder folder;
+    const fs::path& dir = folder.path();
+    const SimRun run = folder.Run(std::string("--seed 7 --keys '") + Script +
+                                      "' --trace game.trace --snap snaps --wav game.wav",
+                                  {.mergeErrors = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Thank you for playing KORVAL.\n");
+
+    const std::string digests = Digests(dir);
+    if (UpdatingGoldens()) {
+        std::ofstream(fixtures / "game.digests") << digests;
+        std::system(("xz -9c '" + (dir / "game.trace").string() + "' > '" +
+                     (fixtures / "game.trace.xz").string() + "'")
+                        .c_str());
+    }
 
     const std::string expectedTrace =
         CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() + "'");
-    const std::string trace = ReadWhole(dir / "game.trace");
+    const std::string trace = ReadWholeFile(dir / "game.trace");
     if (trace != expectedTrace) {
         const std::string diff =
             CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() + "' | diff - '" +
@@ -97,13 +93,5 @@ TEST(FixtureGame, TraceSnapshotsAndSoundAreUnchanged) {
         ADD_FAILURE() << "the trace differs from tests/data/fixture-game/game.trace.xz:\n" << diff;
     }
 
-    const std::string digests = Digests(dir);
-    if (std::getenv("KORVAL_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(fixtures / "game.digests") << digests;
-        std::system(("xz -9c '" + (dir / "game.trace").string() + "' > '" +
-                     (fixtures / "game.trace.xz").string() + "'")
-                        .c_str());
-    }
-    EXPECT_EQ(digests, ReadWhole(fixtures / "game.digests"));
-    fs::remove_all(dir);
+    EXPECT_EQ(digests, ReadWholeFile(fixtures / "game.digests"));
 }

@@ -1,70 +1,21 @@
 // korval-sim under hostile and long runs: key storms (random scripts over many seeds) and a soak
 // of thousands of rounds in one run. In the sanitizer build a fault anywhere in the game ends a
 // run with the sanitizer status, which no run here may end with.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sim_runner.h"
+
 namespace {
-namespace fs = std::filesystem;
-
-// A folder of its own holding the game's speed table; kept when a test fails, for a look.
-class SimFolder {
-  public:
-    explicit SimFolder(const std::string& name)
-        : path_(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", path_ / "vysl.txt");
-    }
-    ~SimFolder() {
-        if (!::testing::Test::HasFailure()) fs::remove_all(path_);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-// Runs korval-sim in the folder, standard output thrown away, standard error kept; a run that
-// hangs is ended by `timeout` (status 124).
-int RunSim(const fs::path& dir, const std::vector<std::string>& args, std::string& errors) {
-    std::vector<std::string> command = {"timeout", "-k", "10", "300", KORVAL_SIM};
-    command.insert(command.end(), args.begin(), args.end());
-    const fs::path errPath = dir / "stderr.txt";
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(125);
-        const int out = open("/dev/null", O_WRONLY);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(125);
-        std::vector<char*> argv;
-        for (std::string& word : command) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::ifstream in(errPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    errors = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // ---- Key storms ----
 
@@ -143,25 +94,25 @@ class KeyStorm : public ::testing::TestWithParam<int> {};
 // Every run ends with Quit (1), the script used up (3) or the time limit (4): never a crash, a
 // hang, a run-time error, a sanitizer report or a refused script.
 TEST_P(KeyStorm, EveryRunEndsWithQuitScriptUsedUpOrTimeLimit) {
-    const SimFolder dir("korval-storm-" + std::to_string(GetParam()));
+    SimFolder dir;
     int endings[3] = {0, 0, 0};
     for (int i = 0; i < StormsPerShard; ++i) {
         const auto stormSeed = static_cast<uint32_t>(GetParam() * StormsPerShard + i);
         const Storm storm = MakeStorm(stormSeed);
         if (storm.fromFile) std::ofstream(dir.path() / "storm.keys") << storm.script;
-        std::string errors;
-        const int status = RunSim(dir.path(), storm.args, errors);
+        std::string args;
+        for (const std::string& arg : storm.args) args += " " + ShellQuoted(arg);
+        const SimRun run = dir.Run(args);
+        const int status = run.status;
         if (status == 1 || status == 3 || status == 4) {
             ++endings[status == 1 ? 0 : status - 2];
             continue;
         }
         std::ofstream(dir.path() / ("storm-" + std::to_string(stormSeed) + ".keys"))
             << storm.script;
-        std::string args;
-        for (const std::string& arg : storm.args) args += " '" + arg + "'";
         ADD_FAILURE() << "storm " << stormSeed << " ended with status " << status << "\nkorval-sim"
                       << args << "\n"
-                      << errors << "script kept in " << dir.path().string();
+                      << run.err << "script kept in " << dir.path().string();
     }
     std::printf("storms %d..%d: %d quit, %d used up their script, %d reached the time limit\n",
                 GetParam() * StormsPerShard, (GetParam() + 1) * StormsPerShard - 1, endings[0],
@@ -177,18 +128,12 @@ INSTANTIATE_TEST_SUITE_P(Shards, KeyStorm, ::testing::Range(0, StormShards));
 // past; the round after the last shows the whole soak's score.
 TEST(Soak, OneRunOfManyRoundsCountsEveryRound) {
     const int rounds = KORVAL_SOAK_ROUNDS;
-    const SimFolder dir("korval-soak");
+    SimFolder dir;
     {
         std::ofstream keys(dir.path() / "soak.keys");
         keys << "Enter Enter\n"; // the instructions, then the gauge at its level 3
         for (int round = 1; round <= rounds; ++round) keys << "Enter Enter\n";
     }
-    const std::string command = "cd '" + dir.path().string() +
-                                "' && '" KORVAL_SIM
-                                "' --keys-file soak.keys --max-seconds 1000000000"
-                                " --trace /dev/stdout 2>stderr.txt";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     // The score figures, drawn whole at a round's start: `OutTextXY x 45 ... "W/L"`.
     const std::regex roundScore(R"re(^\d+ OutTextXY \d+ 45 .* "(\d+)/(\d+)"$)re");
     int starts = 0;
@@ -203,11 +148,10 @@ TEST(Soak, OneRunOfManyRoundsCountsEveryRound) {
         lastLosses = losses;
         ++starts;
     };
-    // The trace runs to gigabytes: read in large blocks, and only lines with a text are looked at.
+    // The trace runs to gigabytes: read as it comes, and only lines with a text are looked at.
     std::string text;
-    std::vector<char> block(1 << 20);
-    for (std::size_t count; (count = fread(block.data(), 1, block.size(), pipe)) > 0;) {
-        text.append(block.data(), count);
+    auto read = [&](std::string_view block) {
+        text.append(block);
         const std::string_view all(text);
         std::size_t done = 0;
         for (std::size_t at; (at = all.find(" OutTextXY ", done)) != std::string_view::npos;) {
@@ -220,10 +164,11 @@ TEST(Soak, OneRunOfManyRoundsCountsEveryRound) {
         }
         const std::size_t lastEnd = all.rfind('\n');
         text.erase(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
-    }
-    const int status = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 3)
-        << "the script is used up at the choice of the round after the last";
+    };
+    const int status =
+        dir.Stream("--keys-file soak.keys --max-seconds 1000000000 --trace /dev/stdout", read,
+                   {.wallSeconds = 0});
+    EXPECT_EQ(status, 3) << "the script is used up at the choice of the round after the last";
     EXPECT_EQ(starts, rounds + 1);
     EXPECT_EQ(lastWins + lastLosses, rounds);
     std::printf("soak of %d rounds: %ld won, %ld lost\n", rounds, lastWins, lastLosses);

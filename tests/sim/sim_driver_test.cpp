@@ -11,47 +11,23 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim_runner.h"
+#include "whole_file.h"
+
 namespace {
 namespace fs = std::filesystem;
 
-struct SimRun {
-    int status;
-    std::string out;
-};
-
 class SimDriver : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("korval-sim-" +
-               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // A run that would block is ended by `timeout`, with status 124.
     SimRun Sim(const std::string& args) {
-        const std::string command =
-            "cd '" + dir.string() + "' && timeout -k 5 60 '" KORVAL_SIM "' " + args + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        const int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+        return folder.Run(args, {.mergeErrors = true, .wallSeconds = 60});
     }
 
-    std::string Read(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Read(const std::string& name) { return ReadWholeFile(dir / name); }
 
-    fs::path dir;
+    SimFolder folder;
+    const fs::path& dir = folder.path();
 };
 
 TEST_F(SimDriver, MissingSpeedTableReportsError2WithoutOpeningTheScreen) {

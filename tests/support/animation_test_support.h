@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -55,24 +54,23 @@ inline bool ParseBar(const std::string& line, TracedBar& bar) {
 // Counts the key polls (one at the start of each animation frame) and marks them in the trace as
 // "poll", so frames can be told apart; can hand over keys at one poll and keep the picture as it
 // was at another.
-class ProbeBackend : public HeadlessBackend {
-  public:
+struct PollProbe {
+    explicit PollProbe(HeadlessBackend& backend) {
+        backend.setOnPoll([this] {
+            ++polls;
+            if (Tracing()) TraceLine("poll");
+            if (polls == snapshotAtPoll) snapshot = CurrentScreen();
+            return polls == keyAtPoll ? keyCodes : std::vector<uint8_t>{};
+        });
+    }
+    PollProbe(const PollProbe&) = delete;
+    PollProbe& operator=(const PollProbe&) = delete;
+
     int polls = 0;
     int keyAtPoll = 0;
     std::vector<uint8_t> keyCodes;
     int snapshotAtPoll = 0;
     Screen snapshot;
-
-    std::vector<uint8_t> pollKeys() override {
-        ++polls;
-        if (Tracing()) TraceLine("poll");
-        if (polls == snapshotAtPoll) snapshot = CurrentScreen();
-        std::vector<uint8_t> codes;
-        if (polls == keyAtPoll) codes = keyCodes;
-        const std::vector<uint8_t> due = HeadlessBackend::pollKeys();
-        codes.insert(codes.end(), due.begin(), due.end());
-        return codes;
-    }
 };
 
 // The board with three standing shells, drawn as a round draws it.
@@ -83,7 +81,7 @@ inline void DrawBoard() {
     for (int slot = 1; slot <= 3; ++slot) Bar(ShellLeft[slot], 200, ShellRight[slot], 290);
 }
 
-// A headless screen on the probe backend with the board drawn, and the text settings a round
+// A headless screen with the board drawn and its polls probed, and the text settings a round
 // leaves for a pause's texts.
 class BoardTest : public ::testing::Test {
   protected:
@@ -94,6 +92,7 @@ class BoardTest : public ::testing::Test {
         DrawBoard();
     }
 
-    ProbeBackend backend;
+    HeadlessBackend backend;
+    PollProbe probe{backend};
     std::unique_ptr<BackendScope> scope;
 };

@@ -1,42 +1,19 @@
-// Helpers for the game-flow tests: scripted runs in-process, the call trace, reference images.
+// Helpers for the game-flow tests: scripted runs in-process, reading the call trace.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
-#include "backends/headless/png_file.h"
 #include "game/speed_table.h"
 #include "platform/graphics.h"
-#include "platform/program_exit.h"
-#include "platform/trace.h"
 #include "platform_test_support.h"
 
 namespace game_test {
-
-inline int PixelOf(const Screen& frame, int x, int y) {
-    return frame[static_cast<size_t>(y) * ScreenWidth + x];
-}
-
-// The headless backend, with a look at every wait: onSleep receives the length of each sleep.
-class ObservedBackend : public HeadlessBackend {
-  public:
-    using HeadlessBackend::HeadlessBackend;
-    std::function<void(int64_t)> onSleep;
-    void sleepUntil(int64_t micros) override {
-        if (onSleep) onSleep(micros - nowMicros());
-        HeadlessBackend::sleepUntil(micros);
-    }
-};
 
 // A headless screen with a key script; keeps a copy of the screen each time the game blocks for a
 // key, so a test can look at what the player saw before each key.
@@ -54,7 +31,7 @@ class ScriptedScreen {
         EXPECT_TRUE(backend.addScript(keys, error)) << error;
     }
 
-    ObservedBackend backend;
+    HeadlessBackend backend;
     std::unique_ptr<BackendScope> scope;
     std::vector<Screen> blockFrames;
 };
@@ -76,54 +53,6 @@ inline void OpenSpeedFile() {
         ASSERT_EQ(OpenTextFile(speedFile, KORVAL_SOURCE_DIR "/data/vysl.txt"), 0);
     }
 }
-
-// One traced call: "<ms> <Name> <args>".
-struct TracedCall {
-    long ms = 0;
-    std::string name;
-    std::string args;
-};
-
-inline TracedCall ParseTraceLine(const std::string& line) {
-    TracedCall call;
-    std::istringstream in(line);
-    in >> call.ms >> call.name;
-    std::getline(in, call.args);
-    if (!call.args.empty() && call.args[0] == ' ') call.args.erase(0, 1);
-    return call;
-}
-
-inline std::vector<TracedCall> ParseTrace(const std::string& text) {
-    std::vector<TracedCall> calls;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) calls.push_back(ParseTraceLine(line));
-    return calls;
-}
-
-// Records the trace of the calls made while it lives.
-class TraceRecorder {
-  public:
-    TraceRecorder() : file_(std::tmpfile()) { SetTraceFile(file_); }
-    ~TraceRecorder() {
-        SetTraceFile(nullptr);
-        std::fclose(file_);
-    }
-    std::vector<TracedCall> calls() {
-        std::fflush(file_);
-        std::rewind(file_);
-        std::string text;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) text.append(buffer, n);
-        std::fseek(file_, 0, SEEK_END);
-        return ParseTrace(text);
-    }
-
-  private:
-    std::FILE* file_;
-};
 
 inline std::vector<int> Numbers(const std::string& args) {
     std::vector<int> values;
@@ -185,42 +114,6 @@ inline std::vector<int> MarkedSlotsFromTrace(const std::vector<TracedCall>& call
         }
     }
     return marks;
-}
-
-// Compares a screen with a reference image by colour index. KORVAL_UPDATE_GOLDEN=1 rewrites the
-// reference instead; review the new picture before committing it.
-inline void ExpectMatchesGolden(const std::string& name, const Screen& frame) {
-    const std::string path = std::string(KORVAL_SOURCE_DIR) + "/tests/data/golden/" + name + ".png";
-    const char* update = std::getenv("KORVAL_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        ASSERT_TRUE(WriteScreenPng(path, frame.data(), ScreenWidth, ScreenHeight)) << path;
-        return;
-    }
-    Screen expected;
-    int width = 0;
-    int height = 0;
-    ASSERT_TRUE(ReadScreenPng(path, expected, width, height))
-        << "no reference image " << path << "; run with KORVAL_UPDATE_GOLDEN=1 to make it";
-    ASSERT_EQ(width, ScreenWidth);
-    ASSERT_EQ(height, ScreenHeight);
-    int differing = 0;
-    int minX = ScreenWidth, minY = ScreenHeight, maxX = -1, maxY = -1;
-    for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x)
-            if (PixelOf(frame, x, y) != PixelOf(expected, x, y)) {
-                ++differing;
-                minX = std::min(minX, x);
-                minY = std::min(minY, y);
-                maxX = std::max(maxX, x);
-                maxY = std::max(maxY, y);
-            }
-    if (differing == 0) return;
-    const std::string actualPath = testing::TempDir() + name + ".actual.png";
-    WriteScreenPng(actualPath, frame.data(), ScreenWidth, ScreenHeight);
-    ADD_FAILURE() << name << ": " << differing << " pixels differ from the reference within ("
-                  << minX << ", " << minY << ")-(" << maxX << ", " << maxY
-                  << "); this run's screen is " << actualPath;
 }
 
 } // namespace game_test

@@ -80,5 +80,5 @@ class TextTest : public ::testing::Test {
 
     HeadlessBackend backend;
     std::unique_ptr<BackendScope> scope;
-    std::optional<TraceLineRecorder> trace;
+    std::optional<TraceRecorder> trace;
 };

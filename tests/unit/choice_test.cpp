@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "flow/choice.h"
-#include "flow/choice_arrow.h"
 #include "flow/round_menu.h"
 #include "game/score.h"
 #include "game_test_support.h"

@@ -25,14 +25,14 @@ class Flip : public BoardTest {
     // The picture once the given step's bars are drawn, the flip stopped there by the N key.
     Screen StoppedAfterStep(int slot, bool showMark, bool opening, int step) {
         DrawBoard();
-        backend.polls = 0;
+        probe.polls = 0;
         if (step == 180) {
             FlipShell(slot, showMark, opening);
         } else {
-            backend.keyAtPoll = step + 1;
-            backend.keyCodes = {'n'};
+            probe.keyAtPoll = step + 1;
+            probe.keyCodes = {'n'};
             EXPECT_THROW(FlipShell(slot, showMark, opening), RoundAbandoned);
-            backend.keyAtPoll = 0;
+            probe.keyAtPoll = 0;
         }
         return CurrentScreen();
     }
@@ -148,7 +148,7 @@ TEST_F(Flip, MarkShowsOnlyOnTheMarkedFaceAndNothingLeavesTheShellsStretch) {
                          std::to_string(c.opening) + " slot " + std::to_string(slot));
             DrawBoard();
             const int cx = CentreColumn(slot);
-            TraceLineRecorder recorder;
+            TraceRecorder recorder;
             FlipShell(slot, c.showMark, c.opening);
             std::set<int> whiteSteps;
             int step = 0;
@@ -193,13 +193,13 @@ TEST_F(Flip, NewGameKeyStopsTheFlipAndNothingMoreIsDrawn) {
     for (const int step : {1, 45, 90, 91, 179}) {
         SCOPED_TRACE("stopped after step " + std::to_string(step));
         DrawBoard();
-        backend.polls = 0;
-        backend.snapshotAtPoll = step + 1;
+        probe.polls = 0;
+        probe.snapshotAtPoll = step + 1;
         FlipShell(3, true, false);
-        backend.snapshotAtPoll = 0;
-        const Screen undisturbed = backend.snapshot;
+        probe.snapshotAtPoll = 0;
+        const Screen undisturbed = probe.snapshot;
 
-        TraceLineRecorder recorder;
+        TraceRecorder recorder;
         const Screen stopped = StoppedAfterStep(3, true, false, step);
         const auto lines = recorder.Stop();
         EXPECT_EQ(Differences(undisturbed, stopped), "");
@@ -213,12 +213,12 @@ TEST_F(Flip, PauseMidFlipChangesNothingOnTheBoard) {
     for (const int step : {1, 60, 91, 150, 180}) {
         SCOPED_TRACE("paused at step " + std::to_string(step));
         DrawBoard();
-        backend.polls = 0;
-        backend.keyAtPoll = step;
-        backend.keyCodes = {'p'};
+        probe.polls = 0;
+        probe.keyAtPoll = step;
+        probe.keyCodes = {'p'};
         backend.addKey({{' '}, -1});
         FlipShell(1, true, true);
-        backend.keyAtPoll = 0;
+        probe.keyAtPoll = 0;
         EXPECT_TRUE(backend.scriptUsedUp());
         Screen actual = CurrentScreen();
         // Below the board the status line carries the pause's texts.

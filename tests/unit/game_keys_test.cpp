@@ -111,7 +111,7 @@ TEST_F(GameKeys, EachKeyCodeHasItsEffect) {
 
         Effect effect = Nothing;
         testing::internal::CaptureStdout();
-        TraceLineRecorder recorder;
+        TraceRecorder recorder;
         try {
             PollGameKeys();
             // The pause clears the status line twice: for its own text and for the keys.
@@ -144,7 +144,7 @@ TEST_F(GameKeys, EachKeyCodeHasItsEffect) {
 TEST_F(GameKeys, PauseShowsItsTextUntilAKeyThenTheKeysAgain) {
     backend.addKey({{'p'}, 0});
     backend.addKey({{'n'}, -1}); // ends the pause and does nothing else
-    TraceLineRecorder recorder;
+    TraceRecorder recorder;
     PollIfKeyPending();
     const auto lines = recorder.Stop();
     const Screen resumed = CurrentScreen();
@@ -211,7 +211,7 @@ TEST_F(GameKeys, AnArrowEndingAPauseLeavesItsScanCodeToPauseAgain) {
 
 TEST_F(GameKeys, NoKeyPendingNoRead) {
     // With an empty script a read would stop the run; the poll must not read at all.
-    TraceLineRecorder recorder;
+    TraceRecorder recorder;
     for (int i = 0; i < 3; ++i) PollIfKeyPending();
     EXPECT_TRUE(recorder.Stop().empty());
     EXPECT_EQ(blocks, 0);

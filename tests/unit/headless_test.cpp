@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "backends/common/beeper_synth.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/key_script.h"
 #include "backends/headless/wav_file.h"
+#include "whole_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -123,6 +123,35 @@ TEST(HeadlessBackend, AListenerTakesTheBeeperChangesAndNothingIsKept) {
     EXPECT_EQ(keeping.tones()[0].hz, 1600);
 }
 
+TEST(HeadlessBackend, HooksSeePollsSleepsPicturesAndClosesAsTheyHappen) {
+    HeadlessBackend backend;
+    backend.addKey({{'a'}, 0});
+    int polls = 0;
+    backend.setOnPoll(
+        [&] { return ++polls == 1 ? std::vector<uint8_t>{'z'} : std::vector<uint8_t>{}; });
+    // The poll's own codes come before the script's due keys.
+    EXPECT_EQ(backend.pollKeys(), (std::vector<uint8_t>{'z', 'a'}));
+    EXPECT_TRUE(backend.pollKeys().empty());
+    EXPECT_EQ(polls, 2);
+
+    std::vector<std::pair<int64_t, int64_t>> sleeps; // (now, until) as the hook sees them
+    backend.setOnSleep([&](int64_t until) { sleeps.emplace_back(backend.nowMicros(), until); });
+    backend.sleepUntil(1000);
+    backend.sleepUntil(500); // already past: still seen, time stays
+    EXPECT_EQ(sleeps, (std::vector<std::pair<int64_t, int64_t>>{{0, 1000}, {1000, 500}}));
+    EXPECT_EQ(backend.nowMicros(), 1000);
+
+    const uint8_t pixels[2] = {3, 4};
+    std::vector<uint8_t> shown;
+    backend.setOnPresent([&](const Picture& p) { shown.assign(p.pixels, p.pixels + p.width); });
+    backend.present({pixels, 2, 1});
+    EXPECT_EQ(shown, (std::vector<uint8_t>{3, 4}));
+
+    EXPECT_EQ(backend.screensClosed(), 0);
+    backend.closeScreen();
+    EXPECT_EQ(backend.screensClosed(), 1);
+}
+
 TEST(HeadlessBackend, ScriptKeysPastTheTimeLimitAreRefused) {
     HeadlessBackend backend;
     backend.setTimeLimit(10'000'000);
@@ -140,12 +169,6 @@ class WavFile : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     fs::path dir;
 };
 
@@ -186,7 +209,7 @@ TEST_F(WavFile, WrittenOnTheWayAsOnePassWouldWriteIt) {
     for (const ToneEvent& tone : tones) wav.tone(tone);
     ASSERT_TRUE(wav.finish(endMicros, error)) << error;
 
-    const std::string file = Read(dir / "a.wav");
+    const std::string file = ReadWholeFile(dir / "a.wav");
     const std::string data = OnePass(tones, endMicros);
     ASSERT_EQ(file.size(), 44 + data.size());
     EXPECT_EQ(file.substr(0, 4), "RIFF");
@@ -205,7 +228,7 @@ TEST_F(WavFile, AnUnfinishedFileLeavesWhatWasThere) {
         ASSERT_TRUE(wav.open((dir / "old.wav").string(), error)) << error;
         wav.tone({0, 440});
     }
-    EXPECT_EQ(Read(dir / "old.wav"), "kept");
+    EXPECT_EQ(ReadWholeFile(dir / "old.wav"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
 
     BeeperWavFile tooLong;

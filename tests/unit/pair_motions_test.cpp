@@ -67,7 +67,7 @@ TEST_F(PairMotions, ExchangeLeavesEachShellWhereTheNextMotionExpects) {
                 SCOPED_TRACE("pair " + std::to_string(a) + "," + std::to_string(b) + " step " +
                              std::to_string(s) + " cross " + std::to_string(s2));
                 DrawBoard();
-                TraceLineRecorder recorder;
+                TraceRecorder recorder;
                 SplitPair(a, b, s);
                 EXPECT_EQ(Differences(BoardWith({StandingShell(c),
                                                  {la, upper, la + 155, upper + 89},
@@ -143,7 +143,7 @@ TEST_F(PairMotions, FrameCountsAndFourStripsPerFrame) {
         // closing placement).
         const std::size_t openingBars[] = {0, 0, 2};
         for (int m = 0; m < 3; ++m) {
-            TraceLineRecorder recorder;
+            TraceRecorder recorder;
             motions[m]();
             const auto groups = BarsBetweenPolls(recorder.Stop());
             ASSERT_EQ(static_cast<int>(groups.size()) - 1, expectedFrames[m]) << "motion " << m;
@@ -188,37 +188,37 @@ const MotionCase motionCases[] = {
 };
 
 // Draws the board and plays the motions before the case's own; the key polls count from here.
-void PrepareMotion(const MotionCase& c, ProbeBackend& backend) {
+void PrepareMotion(const MotionCase& c, PollProbe& probe) {
     DrawBoard();
     c.before(c.a, c.b, c.step);
-    backend.polls = 0;
+    probe.polls = 0;
 }
 
 TEST_F(PairMotions, NewGameKeyStopsTheMotionAtItsFrame) {
     for (const MotionCase& c : motionCases) {
         // Count the motion's frames once without a key.
-        PrepareMotion(c, backend);
+        PrepareMotion(c, probe);
         c.motion(c.a, c.b, c.step);
-        const int frames = backend.polls;
+        const int frames = probe.polls;
         ASSERT_GT(frames, 1);
 
         for (const int stopFrame : {1, frames / 2, frames}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.a) + "," +
                          std::to_string(c.b) + " stopped after frame " + std::to_string(stopFrame));
             // The picture as the frame leaves it, from an undisturbed run.
-            PrepareMotion(c, backend);
-            backend.snapshotAtPoll = stopFrame;
+            PrepareMotion(c, probe);
+            probe.snapshotAtPoll = stopFrame;
             c.motion(c.a, c.b, c.step);
-            const Screen atFrame = backend.snapshot;
-            backend.snapshotAtPoll = 0;
+            const Screen atFrame = probe.snapshot;
+            probe.snapshotAtPoll = 0;
 
-            PrepareMotion(c, backend);
-            backend.keyAtPoll = stopFrame;
-            backend.keyCodes = {'n'};
-            TraceLineRecorder recorder;
+            PrepareMotion(c, probe);
+            probe.keyAtPoll = stopFrame;
+            probe.keyCodes = {'n'};
+            TraceRecorder recorder;
             EXPECT_THROW(c.motion(c.a, c.b, c.step), RoundAbandoned);
             const auto lines = recorder.Stop();
-            backend.keyAtPoll = 0;
+            probe.keyAtPoll = 0;
 
             EXPECT_EQ(Differences(atFrame, CurrentScreen()), "");
             ASSERT_FALSE(lines.empty());
@@ -229,20 +229,20 @@ TEST_F(PairMotions, NewGameKeyStopsTheMotionAtItsFrame) {
 
 TEST_F(PairMotions, PauseInAnyFrameLeavesThePictureOfAnUndisturbedRun) {
     for (const MotionCase& c : motionCases) {
-        PrepareMotion(c, backend);
+        PrepareMotion(c, probe);
         c.motion(c.a, c.b, c.step);
-        const int frames = backend.polls;
+        const int frames = probe.polls;
         Screen undisturbed = CurrentScreen();
 
         for (const int pauseFrame : {1, frames / 2, frames}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.a) + "," +
                          std::to_string(c.b) + " paused in frame " + std::to_string(pauseFrame));
-            PrepareMotion(c, backend);
-            backend.keyAtPoll = pauseFrame;
-            backend.keyCodes = {'p'};
+            PrepareMotion(c, probe);
+            probe.keyAtPoll = pauseFrame;
+            probe.keyCodes = {'p'};
             backend.addKey({{'x'}, -1});
             c.motion(c.a, c.b, c.step);
-            backend.keyAtPoll = 0;
+            probe.keyAtPoll = 0;
             EXPECT_TRUE(backend.scriptUsedUp());
 
             // The status line below the board shows the pause's texts; the board is as if no
@@ -258,11 +258,11 @@ TEST_F(PairMotions, PauseInAnyFrameLeavesThePictureOfAnUndisturbedRun) {
 }
 
 TEST_F(PairMotions, PauseInTheOnlyFrameOfAnOuterSplitLeavesBothLaneShellsGreen) {
-    backend.keyAtPoll = 1;
-    backend.keyCodes = {'P'};
+    probe.keyAtPoll = 1;
+    probe.keyCodes = {'P'};
     backend.addKey({{27}, -1}); // Esc only ends the pause
     SplitPair(3, 1, 110);
-    EXPECT_EQ(backend.polls, 1);
+    EXPECT_EQ(probe.polls, 1);
     Screen actual = CurrentScreen();
     Screen expected = BoardWith({StandingShell(2),
                                  {ShellLeft[3], 90, ShellRight[3], 179},

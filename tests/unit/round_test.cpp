@@ -111,10 +111,11 @@ RoundRun PlayOneRound(uint32_t seed, const std::string& keys, bool resetScore = 
     FillSpeedTable();
     ScriptedScreen screen(keys);
     RoundRun run;
-    screen.backend.onSleep = [&](int64_t micros) {
+    screen.backend.setOnSleep([&](int64_t until) {
         // The one-second wait after the drop-in is the round's first.
+        const int64_t micros = until - screen.backend.nowMicros();
         if (micros == 1000000 && run.afterDropIn.empty()) run.afterDropIn = CurrentScreen();
-    };
+    });
     TraceRecorder trace;
     RandSeed = seed;
     run.outcome = PlayRound(15, resetScore);

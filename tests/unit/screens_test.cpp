@@ -130,9 +130,9 @@ TEST(OpeningScreens, SkipIntroGoesStraightToTheGauge) {
 TEST(OpeningScreens, MatchReferenceImages) {
     ScriptedScreen screen("Enter Enter");
     Screen title;
-    screen.backend.onSleep = [&](int64_t) {
+    screen.backend.setOnSleep([&](int64_t) {
         if (title.empty()) title = CurrentScreen();
-    };
+    });
     ShowOpeningScreens(false);
     ASSERT_EQ(screen.blockFrames.size(), 2u);
     ExpectMatchesGolden("title", title);

@@ -166,7 +166,7 @@ TEST_F(Shuffle, ZeroSecondStopsWithRunTimeError200AtTheFirstMoveThatReadsIt) {
     // A move draws its riser first, then reads the entry; nothing is drawn.
     int markedSlot = 1;
     RandSeed = 1;
-    TraceLineRecorder recorder;
+    TraceRecorder recorder;
     EXPECT_EQ(ExitCodeOf([&] { ShuffleStep(20, markedSlot); }), 200);
     const auto lines = recorder.Stop();
     const std::string output = testing::internal::GetCapturedStdout();
@@ -183,12 +183,12 @@ TEST_F(Shuffle, NoMoveDrawsNothingAndPollsNoKey) {
     backend.addKey({{'n'}, 0});
     int markedSlot = 3;
     RandSeed = 0; // the first draw below 11 is 0
-    TraceLineRecorder recorder;
+    TraceRecorder recorder;
     ShuffleStep(20, markedSlot);
     const auto lines = recorder.Stop();
 
     EXPECT_EQ(markedSlot, 3);
-    EXPECT_EQ(backend.polls, 0);
+    EXPECT_EQ(probe.polls, 0);
     const auto draws = RandomDraws(lines);
     ASSERT_GE(draws.size(), 3u);
     EXPECT_EQ(draws[0].n, 11);
@@ -231,7 +231,7 @@ TEST_F(Shuffle, EachStepPlaysTheMoveItsDrawsPick) {
         RandSeed = seed;
         const int markedBefore = static_cast<int>(seed % 3) + 1;
         int markedSlot = markedBefore;
-        TraceLineRecorder recorder;
+        TraceRecorder recorder;
         ShuffleStep(25, markedSlot);
         const auto lines = recorder.Stop();
 
@@ -259,7 +259,7 @@ TEST_F(Shuffle, EachStepPlaysTheMoveItsDrawsPick) {
         seen.insert({moveKind == 0 ? 0 : moveKind <= 7 ? 1 : moveKind, r});
 
         DrawBoard();
-        TraceLineRecorder expected;
+        TraceRecorder expected;
         for (const Motion& m : MovesMotions(moveKind, a, b, r, 51, 25)) Play(m);
         EXPECT_EQ(LinesStartingWith(lines, "Bar"), LinesStartingWith(expected.Stop(), "Bar"))
             << "move " << moveKind << " of " << a << "," << b << " r " << r;
@@ -296,15 +296,15 @@ TEST_F(Shuffle, NewGameKeyDuringAnExchangeLeavesMarkedSlotAlone) {
     RandSeed = 5;
     int markedSlot = 1;
     SwapMove(1, 3, 10, markedSlot);
-    const int polls = backend.polls;
+    const int polls = probe.polls;
     ASSERT_EQ(markedSlot, 3);
 
     for (const int stopPoll : {1, polls / 2, polls}) {
         DrawBoard();
         RandSeed = 5;
-        backend.polls = 0;
-        backend.keyAtPoll = stopPoll;
-        backend.keyCodes = {'N'};
+        probe.polls = 0;
+        probe.keyAtPoll = stopPoll;
+        probe.keyCodes = {'N'};
         markedSlot = 1;
         EXPECT_THROW(SwapMove(1, 3, 10, markedSlot), RoundAbandoned);
         EXPECT_EQ(markedSlot, 1) << "stopped at poll " << stopPoll << " of " << polls;
@@ -319,7 +319,7 @@ TEST_F(Shuffle, SameSeedSameMoves) {
         DrawBoard();
         RandSeed = seed;
         int markedSlot = 2;
-        TraceLineRecorder recorder;
+        TraceRecorder recorder;
         for (int step = 0; step < 40; ++step) ShuffleStep(20, markedSlot);
         auto lines = recorder.Stop();
         lines.push_back("marked " + std::to_string(markedSlot));
@@ -341,7 +341,7 @@ TEST_F(Shuffle, LongShuffleAtEverySpeedKeepsTheMarkedShellInMarkedSlot) {
         const int markedShell = tracker.StandingIn(markedSlot);
         int moves = 0;
         for (int step = 0; step < 300; ++step) {
-            TraceLineRecorder recorder;
+            TraceRecorder recorder;
             ShuffleStep(speedValue, markedSlot);
             const auto lines = recorder.Stop();
             moves += !lines.empty() && LinesStartingWith(lines, "Bar").size() > 0;

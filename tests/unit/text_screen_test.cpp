@@ -273,19 +273,22 @@ TEST(GzipFile, ReadsCompressedAndPlainAndRefusesTheRest) {
     EXPECT_EQ(error, "not a PSF console font");
     std::filesystem::remove_all(dir);
 }
-// A headless backend that keeps what the platform showed and whether it closed the screen.
-class ShowingBackend : public HeadlessBackend {
-  public:
-    void present(const Picture& picture) override {
-        shown.assign(picture.pixels, picture.pixels + picture.width * picture.height);
-        width = picture.width;
-        height = picture.height;
+// A headless backend and the last picture the platform showed on it.
+struct Showing {
+    Showing() {
+        backend.setOnPresent([this](const Picture& picture) {
+            shown.assign(picture.pixels, picture.pixels + picture.width * picture.height);
+            width = picture.width;
+            height = picture.height;
+        });
     }
-    void closeScreen() override { ++closed; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+
+    HeadlessBackend backend;
     std::vector<uint8_t> shown;
     int width = 0;
     int height = 0;
-    int closed = 0;
 };
 
 // The platform's font is process-wide: each test sets it and takes it away again.
@@ -296,8 +299,8 @@ struct ConsoleFontFor {
 
 TEST(PlatformTextScreen, ShownAfterCloseGraphWithAConsoleFont) {
     ConsoleFontFor font(Parsed(Psf1Fixture()));
-    ShowingBackend backend;
-    auto scope = StartGraphics(backend);
+    Showing showing;
+    auto scope = StartGraphics(showing.backend);
     SetFillStyle(1, Red);
     Bar(0, 0, 639, 479);
     CloseGraph();
@@ -307,15 +310,15 @@ TEST(PlatformTextScreen, ShownAfterCloseGraphWithAConsoleFont) {
     // Standard output gets the bare line: no cursor codes.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "A\n");
     Delay(10); // the platform shows a changed picture before it sleeps
-    EXPECT_EQ(backend.closed, 0);
-    ASSERT_EQ(backend.width, 640);
-    ASSERT_EQ(backend.height, 400);
-    EXPECT_EQ(CellPixels(backend.shown, 27, 12), FramedCell);
-    EXPECT_EQ(Inked(backend.shown), 43); // the blank text screen, the red graphics gone
+    EXPECT_EQ(showing.backend.screensClosed(), 0);
+    ASSERT_EQ(showing.width, 640);
+    ASSERT_EQ(showing.height, 400);
+    EXPECT_EQ(CellPixels(showing.shown, 27, 12), FramedCell);
+    EXPECT_EQ(Inked(showing.shown), 43); // the blank text screen, the red graphics gone
     const Picture shown = ShownPicture();
     EXPECT_EQ(shown.width, 640);
     EXPECT_EQ(shown.height, 400);
-    EXPECT_EQ(std::vector<uint8_t>(shown.pixels, shown.pixels + 640 * 400), backend.shown);
+    EXPECT_EQ(std::vector<uint8_t>(shown.pixels, shown.pixels + 640 * 400), showing.shown);
 
     // The graphics screen again.
     int driver = 3;
@@ -326,19 +329,19 @@ TEST(PlatformTextScreen, ShownAfterCloseGraphWithAConsoleFont) {
 }
 
 TEST(PlatformTextScreen, WithoutAConsoleFontTheScreenClosesAsBefore) {
-    ShowingBackend backend;
-    auto scope = StartGraphics(backend);
+    Showing showing;
+    auto scope = StartGraphics(showing.backend);
     SetFillStyle(1, Red);
     Bar(0, 0, 639, 479);
     Delay(10);
     CloseGraph();
-    EXPECT_EQ(backend.closed, 1);
+    EXPECT_EQ(showing.backend.screensClosed(), 1);
     GotoXY(27, 12);
     testing::internal::CaptureStdout();
     WriteLine("A");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "A\n");
     Delay(10);
-    EXPECT_EQ(backend.height, 480); // nothing new shown
+    EXPECT_EQ(showing.height, 480); // nothing new shown
     EXPECT_EQ(ShownPicture().height, 480);
 }
 } // namespace

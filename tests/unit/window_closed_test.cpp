@@ -10,27 +10,26 @@
 
 namespace {
 namespace fs = std::filesystem;
-using game_test::TracedCall;
-using game_test::TraceRecorder;
-
-// Plays the script and reports the window closed at the given wait for a key (1 = the first)
-// or after the given virtual time.
-class ClosingBackend : public HeadlessBackend {
-  public:
+// A headless backend that plays the script and reports the window closed at the given wait for
+// a key (1 = the first) or after the given virtual time.
+struct WindowCloser {
+    HeadlessBackend backend;
     int closeAtWait = 0;
     int64_t closeAfterMicros = -1;
 
-    std::vector<uint8_t> waitKeys() override {
-        if (++waits == closeAtWait) throw WindowClosed{};
-        return HeadlessBackend::waitKeys();
+    WindowCloser() {
+        backend.setOnBlock([this] {
+            if (++waits == closeAtWait) throw WindowClosed{};
+        });
+        backend.setOnSleep([this](int64_t) {
+            if (closeAfterMicros >= 0 && backend.nowMicros() >= closeAfterMicros) {
+                closeAfterMicros = -1;
+                throw WindowClosed{};
+            }
+        });
     }
-    void sleepUntil(int64_t micros) override {
-        if (closeAfterMicros >= 0 && nowMicros() >= closeAfterMicros) {
-            closeAfterMicros = -1;
-            throw WindowClosed{};
-        }
-        HeadlessBackend::sleepUntil(micros);
-    }
+    WindowCloser(const WindowCloser&) = delete;
+    WindowCloser& operator=(const WindowCloser&) = delete;
 
   private:
     int waits = 0;
@@ -45,10 +44,10 @@ class WindowClosedTest : public ::testing::Test {
     void TearDown() override { fs::current_path(previous); }
 
     // The exit code and the lines on standard output of a whole run.
-    std::pair<int, std::string> Run(ClosingBackend& backend, const std::string& keys) {
+    std::pair<int, std::string> Run(WindowCloser& closer, const std::string& keys) {
         std::string error;
-        EXPECT_TRUE(backend.addScript(keys, error)) << error;
-        BackendScope scope(backend);
+        EXPECT_TRUE(closer.backend.addScript(keys, error)) << error;
+        BackendScope scope(closer.backend);
         testing::internal::CaptureStdout();
         const int code = RunProgram();
         return {code, testing::internal::GetCapturedStdout()};
@@ -59,10 +58,10 @@ class WindowClosedTest : public ::testing::Test {
 
 TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAKeyWait) {
     // Closed at the speed gauge, where Esc itself would do nothing: the window still quits.
-    ClosingBackend backend;
-    backend.closeAtWait = 2;
+    WindowCloser closer;
+    closer.closeAtWait = 2;
     TraceRecorder trace;
-    const auto [code, output] = Run(backend, "Enter Enter");
+    const auto [code, output] = Run(closer, "Enter Enter");
     EXPECT_EQ(code, 1);
     EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
     const std::vector<TracedCall> calls = trace.calls();
@@ -74,9 +73,9 @@ TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAKeyWait) {
 
 TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAnAnimation) {
     // Closed during the shuffle, between two frames.
-    ClosingBackend backend;
-    backend.closeAfterMicros = 10000000;
-    const auto [code, output] = Run(backend, "Enter Enter");
+    WindowCloser closer;
+    closer.closeAfterMicros = 10000000;
+    const auto [code, output] = Run(closer, "Enter Enter");
     EXPECT_EQ(code, 1);
     EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
     EXPECT_EQ(speedFile.handle, nullptr);

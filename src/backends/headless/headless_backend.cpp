@@ -20,12 +20,17 @@ bool HeadlessBackend::openScreen() {
     return true;
 }
 
-void HeadlessBackend::closeScreen() {}
+void HeadlessBackend::closeScreen() {
+    ++screensClosed_;
+}
 
-void HeadlessBackend::present(const Picture& /*picture*/) {}
+void HeadlessBackend::present(const Picture& picture) {
+    if (onPresent_) onPresent_(picture);
+}
 
 std::vector<uint8_t> HeadlessBackend::pollKeys() {
     std::vector<uint8_t> codes;
+    if (onPoll_) codes = onPoll_();
     while (!script_.empty() && script_.front().atMicros >= 0 && script_.front().atMicros <= now_) {
         codes.insert(codes.end(), script_.front().codes.begin(), script_.front().codes.end());
         script_.pop_front();
@@ -68,6 +73,7 @@ TimeOfDay HeadlessBackend::timeOfDay() {
 }
 
 void HeadlessBackend::sleepUntil(int64_t micros) {
+    if (onSleep_) onSleep_(micros);
     if (micros > now_) advanceTo(micros);
 }
 

@@ -37,6 +37,16 @@ class HeadlessBackend : public Backend {
 
     // Runs when the game blocks for a key with nothing pending, before the next key arrives.
     void setOnBlock(std::function<void()> onBlock) { onBlock_ = std::move(onBlock); }
+    // Runs at each poll for keys; the codes it returns arrive before the script's due keys.
+    void setOnPoll(std::function<std::vector<uint8_t>()> onPoll) { onPoll_ = std::move(onPoll); }
+    // Runs at each sleep with the time slept until, while nowMicros() still stands before it.
+    void setOnSleep(std::function<void(int64_t)> onSleep) { onSleep_ = std::move(onSleep); }
+    // Runs with each picture the platform presents; the pixels are valid during the call only.
+    void setOnPresent(std::function<void(const Picture&)> onPresent) {
+        onPresent_ = std::move(onPresent);
+    }
+    // How often the platform has closed the screen.
+    int screensClosed() const { return screensClosed_; }
     // Virtual time past which no wait goes (TimeLimitReached); 0: no limit.
     void setTimeLimit(int64_t micros) { limitMicros_ = micros; }
 
@@ -63,7 +73,11 @@ class HeadlessBackend : public Backend {
     TimeOfDay start_;
     int64_t now_ = 0;
     int64_t limitMicros_ = 0;
+    int screensClosed_ = 0;
     std::function<void()> onBlock_;
+    std::function<std::vector<uint8_t>()> onPoll_;
+    std::function<void(int64_t)> onSleep_;
+    std::function<void(const Picture&)> onPresent_;
     std::function<void(const ToneEvent&)> onTone_;
     std::deque<ScriptedKey> script_;
     std::vector<ToneEvent> tones_;

@@ -26,7 +26,6 @@ class WindowPicture {
     // Draws the last picture again, the black around it included.
     void redraw();
 
-    // Where the last picture lies in the window and at what scale.
     // Window pixels pushed to the display so far, for figures.
     int64_t pixelsPushed() const { return pixelsPushed_; }
 
