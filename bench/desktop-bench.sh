@@ -66,7 +66,7 @@ bench_us() {
 # The instructions and the gauge, as the game shows them before its first two keys.
 mkdir -p "$work/sim"
 cp "$here/data/vysl.txt" "$work/sim/"
-(cd "$work/sim" && "$build/src/apps/korval-sim" --snap snaps --keys "Enter Enter" >/dev/null 2>&1) || true
+(cd "$work/sim" && "$build/korval-sim" --snap snaps --keys "Enter Enter" >/dev/null 2>&1) || true
 
 # Waits until the window shows the snapshot $1 enlarged by the scale $2.
 wait_for_screen() {
@@ -80,7 +80,7 @@ for scale in 1 2 3; do
     # Sized so the window opens at this scale, with room to spare around it.
     start_xvfb "$((640 * scale + 160))x$((480 * scale + 120))"
     out="$work/bench-$scale.txt"
-    "$build/bench/korval_desktop_bench" >"$out" 2>/dev/null
+    "$build/korval_desktop_bench" >"$out" 2>/dev/null
     echo "== scale $scale: korval_desktop_bench"
     grep -E "^(BM_|waiting|animating|frame)" "$out"
     figure[$scale,whole]=$(bench_us BM_PresentWholeFrame "$out")
@@ -89,7 +89,7 @@ for scale in 1 2 3; do
 
     mkdir -p "$work/game-$scale"
     cp "$here/data/vysl.txt" "$work/game-$scale/"
-    (cd "$work/game-$scale" && exec "$build/src/apps/korval" >/dev/null 2>errors.txt) &
+    (cd "$work/game-$scale" && exec "$build/korval" >/dev/null 2>errors.txt) &
     game_pid=$!
     wait_for_window "$game_pid" "$work/game-$scale/errors.txt"
     figure[$scale,size]=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
