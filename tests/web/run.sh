@@ -3,6 +3,7 @@
 # (scripts/setup.sh installs them all):
 #   run.sh build             builds the page into build-web/page/
 #   run.sh keys              the key table, in Node
+#   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,6 +22,9 @@ build)
 keys)
     exec node --test "$here/key_table_test.cjs"
     ;;
+serve)
+    exec node --test "$here/serve_test.mjs"
+    ;;
 page)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
@@ -30,7 +34,7 @@ page)
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | page CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | serve | page CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac
