@@ -259,4 +259,62 @@ TEST_F(SimDriver, WavPastItsSizeLimitIsRefusedClearly) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
         << "vysl.txt and long.wav only: no part file left";
 }
+// Outputs that cannot hold what is written, outputs that would overwrite each other, empty
+// paths, numbers beyond plain decimals and huge tokens: each refused with its status and a line.
+TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
+    fs::create_directories(dir / "full");
+    fs::create_symlink("/dev/full", dir / "full/0001.png"); // a disk with no space left
+    std::ofstream(dir / "kept.txt") << "kept";
+    fs::create_symlink("kept.txt", dir / "kept-link");
+    fs::create_directories(dir / "snaps");
+    fs::create_directories(dir / "sub");
+    const std::string longToken(100000, 'A');
+    std::ofstream(dir / "long-key.txt") << "Enter " << longToken << " Enter";
+    std::ofstream(dir / "long-time.txt") << "Enter@" << std::string(100000, '7');
+    const struct {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--keys 'Enter Enter' --snap full", 73,
+         "cannot write full/0001.png: No space left on device"},
+        {"--keys '' --trace o --wav o", 64, "--trace and --wav name the same file o"},
+        {"--keys '' --trace ./o --wav sub/../o", 64, "--trace and --wav name the same file"},
+        {"--keys '' --trace kept-link --wav kept.txt", 64, "--trace and --wav name the same file"},
+        {"--keys '' --snap s --trace s/0001.png", 64, "--trace s/0001.png is among the --snap"},
+        {"--keys '' --snap s/ --wav ./s/0012.png", 64, "--wav ./s/0012.png is among the --snap"},
+        {"--keys '' --snap snaps --trace snaps/../snaps/0001.png", 64,
+         "--trace snaps/../snaps/0001.png is among the --snap"},
+        {"--keys '' --snap snaps --wav snaps", 64, "--wav snaps is among the --snap"},
+        {"--keys '' --snap ''", 64, "empty value for --snap"},
+        {"--keys '' --trace ''", 64, "empty value for --trace"},
+        {"--keys '' --wav ''", 64, "empty value for --wav"},
+        {"--keys-file ''", 64, "empty value for --keys-file"},
+        {"--keys 'Enter@0x10'", 64, "bad key time in 'Enter@0x10'"},
+        {"--keys 'Enter@1e2'", 64, "bad key time in 'Enter@1e2'"},
+        {"--keys 'Enter@+5'", 64, "bad key time in 'Enter@+5'"},
+        {"--keys 'Enter@1.2.3'", 64, "bad key time in 'Enter@1.2.3'"},
+        {"--keys 'Enter@.'", 64, "bad key time in 'Enter@.'"},
+        {"--keys 'Enter@INF'", 64, "bad key time in 'Enter@INF'"},
+        {"--keys '' --seed 0x10", 64, "bad --seed value"},
+        {"--keys '' --seed 1e2", 64, "bad --seed value"},
+        {"--keys '' --max-seconds 1e2", 64, "bad --max-seconds value"},
+        {"--keys '' --max-seconds inf", 64, "bad --max-seconds value"},
+        {"--keys-file long-key.txt", 64,
+         "unknown key 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...'"},
+        {"--keys-file long-time.txt", 64,
+         "bad key time in 'Enter@7777777777777777777777777777777777..."},
+        // What is not a clash stays allowed.
+        {"--keys '' --snap snaps --trace snaps/trace.txt --wav snaps/w.wav", 3,
+         "the key script is used up"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out.substr(0, 500);
+        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
+            << c.args << ": " << run.out.substr(0, 500);
+        EXPECT_LT(run.out.size(), 1000u) << c.args << ": the message is short";
+    }
+    EXPECT_EQ(Read("kept.txt"), "kept") << "a refused run writes nothing";
+}
 } // namespace
