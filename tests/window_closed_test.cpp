@@ -2,6 +2,7 @@
 // quit, from whatever wait it is in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "flow/run_game.h"
@@ -19,21 +20,33 @@ class ClosingBackend : public HeadlessBackend {
   public:
     int closeAtWait = 0;
     int64_t closeAfterMicros = -1;
+    bool closeAfterEsc = false; // at the first wait after Esc: the sign-off's
 
+    std::vector<uint8_t> pollKeys() override { return NoteEsc(HeadlessBackend::pollKeys()); }
     std::vector<uint8_t> waitKeys() override {
         if (++waits == closeAtWait) throw WindowClosed{};
-        return HeadlessBackend::waitKeys();
+        return NoteEsc(HeadlessBackend::waitKeys());
     }
     void sleepUntil(int64_t micros) override {
-        if (closeAfterMicros >= 0 && nowMicros() >= closeAfterMicros) {
+        if ((closeAfterMicros >= 0 && nowMicros() >= closeAfterMicros) || escGiven) {
             closeAfterMicros = -1;
+            escGiven = false;
             throw WindowClosed{};
         }
         HeadlessBackend::sleepUntil(micros);
     }
 
   private:
+    std::vector<uint8_t> NoteEsc(std::vector<uint8_t> codes) {
+        if (closeAfterEsc && std::find(codes.begin(), codes.end(), 27) != codes.end()) {
+            closeAfterEsc = false;
+            escGiven = true;
+        }
+        return codes;
+    }
+
     int waits = 0;
+    bool escGiven = false;
 };
 
 class WindowClosedTest : public ::testing::Test {
@@ -79,6 +92,22 @@ TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAnAnimation) {
     const auto [code, output] = Run(backend, "Enter Enter");
     EXPECT_EQ(code, 1);
     EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
+    EXPECT_EQ(speedFile.handle, nullptr);
+}
+
+TEST_F(WindowClosedTest, ClosedDuringTheSignOffEndsItOnce) {
+    // Esc in the shuffle, then the window closed (or a signal) while the sign-off shows: the
+    // goodbye is only cut short.
+    ClosingBackend backend;
+    backend.closeAfterEsc = true;
+    TraceRecorder trace;
+    const auto [code, output] = Run(backend, "Enter Enter Esc@10");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
+    const std::vector<TracedCall> calls = trace.calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].name, "CloseGraph");
+    EXPECT_EQ(calls.back().args, "1500");
     EXPECT_EQ(speedFile.handle, nullptr);
 }
 } // namespace
