@@ -317,4 +317,26 @@ TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
     }
     EXPECT_EQ(Read("kept.txt"), "kept") << "a refused run writes nothing";
 }
+
+TEST_F(SimDriver, UnixLineEndsInTheTableGetOneLineOfHint) {
+    // Without CRs the file rules read one long line: every value 0, and run-time error 200 when
+    // the shuffle starts, as before; one line on standard error now says why.
+    std::string table = Read("vysl.txt");
+    std::erase(table, '\r');
+    std::ofstream(dir / "vysl.txt", std::ios::binary | std::ios::trunc) << table;
+    const SimRun run = Sim("--keys 'Enter Enter'");
+    EXPECT_EQ(run.status, 200) << run.out;
+    const std::string hint = "korval: vysl.txt has no CR line ends: every value read as 0\n";
+    const std::size_t at = run.out.find(hint);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(hint, at + 1), std::string::npos) << "once";
+    EXPECT_NE(run.out.find("Runtime error 200 at "), std::string::npos) << run.out;
+    // The shipped table and one of CRs alone give no hint.
+    fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("no CR line ends"), std::string::npos);
+    std::replace(table.begin(), table.end(), '\n', '\r');
+    std::ofstream(dir / "vysl.txt", std::ios::binary | std::ios::trunc) << table;
+    EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("no CR line ends"), std::string::npos);
+}
 } // namespace
