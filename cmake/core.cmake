@@ -15,6 +15,7 @@ add_library(korval_core STATIC
   src/platform/random.cpp
   src/platform/shell_icon.cpp
   src/platform/sound.cpp
+  src/platform/standard_streams.cpp
   src/platform/text_file.cpp
   src/platform/text_output.cpp
   src/platform/text_screen.cpp

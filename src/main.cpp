@@ -3,8 +3,10 @@
 #include "platform/backend.h"
 #include "platform/console_font_file.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/standard_streams.h"
 
 int main() {
+    PrepareStandardStreams();
     UseStockConsoleFont();
     SdlBackend backend;
     BackendScope scope(backend);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -338,5 +339,49 @@ TEST_F(SimDriver, UnixLineEndsInTheTableGetOneLineOfHint) {
     std::replace(table.begin(), table.end(), '\n', '\r');
     std::ofstream(dir / "vysl.txt", std::ios::binary | std::ios::trunc) << table;
     EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("no CR line ends"), std::string::npos);
+}
+
+TEST_F(SimDriver, ClosedStandardStreamsAndAGoneReaderStillEndWithQuit) {
+    // Esc in the shuffle: the sign-off goes to standard output, whatever that is. A closed
+    // descriptor must not pass to the trace file, and a pipe nobody reads must not end the run
+    // before the goodbye.
+    const struct {
+        const char* name;
+        std::vector<int> closed; // descriptors closed at start
+        bool goneReader;         // standard output a pipe whose reader has gone
+    } cases[] = {
+        {"standard output closed", {1}, false},
+        {"all three closed", {0, 1, 2}, false},
+        {"standard output a pipe nobody reads", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "t.txt");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(120);
+            if (c.goneReader && dup2(ends[1], 1) != 1) _exit(121);
+            close(ends[0]);
+            close(ends[1]);
+            for (const int fd : c.closed) close(fd);
+            execl(KORVAL_SIM, KORVAL_SIM, "--keys", "Enter Enter Esc@10", "--trace", "t.txt",
+                  static_cast<char*>(nullptr));
+            _exit(122);
+        }
+        close(ends[0]);
+        close(ends[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string trace = Read("t.txt");
+        EXPECT_NE(trace.find(" CloseGraph\n"), std::string::npos) << "the goodbye was reached";
+        EXPECT_NE(trace.find(" Delay 1500\n"), std::string::npos) << "and shown";
+        EXPECT_EQ(trace.find("Thank you for playing KORVAL.\n"), std::string::npos)
+            << "the sign-off went into the trace";
+    }
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/headless/wav_file.h"
 #include "platform/present.h"
 #include "platform/random.h"
+#include "platform/standard_streams.h"
 #include "platform/trace.h"
 
 namespace {
@@ -126,6 +127,7 @@ void Complain(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PrepareStandardStreams();
     TimeOfDay start{12, 0, 0, 0};
     bool haveSeed = false;
     uint32_t seed = 0;
