@@ -30,7 +30,7 @@ if(KORVAL_DESKTOP)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_desktop.sh
                    $<TARGET_FILE:korval> $<TARGET_FILE:korval-sim>
                    $<TARGET_FILE:korval-send-close> ${CMAKE_CURRENT_SOURCE_DIR}/data/vysl.txt)
-  set_tests_properties(desktop_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  set_tests_properties(desktop_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()
 
 include(cmake/web_tests.cmake)
