@@ -17,18 +17,28 @@ if(KORVAL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # Every test of this build, and every program a test starts, gets the settings through the
-  # environment of ctest itself: tests defined anywhere need nothing of their own, and a
-  # developer's own options, given after ours, win.
-  set(KORVAL_SANITIZER_ENV ${CMAKE_CURRENT_BINARY_DIR}/sanitizer_env.cmake)
-  set(suppressions ${CMAKE_CURRENT_SOURCE_DIR}/tests/sanitizer/leaks.supp)
-  set(status ${KORVAL_SANITIZER_STATUS})
-  file(WRITE ${KORVAL_SANITIZER_ENV} "\
-set(ENV{ASAN_OPTIONS} \"exitcode=${status}:detect_leaks=1:\$ENV{ASAN_OPTIONS}\")
-set(ENV{UBSAN_OPTIONS} \"exitcode=${status}:halt_on_error=1:print_stacktrace=1:\$ENV{UBSAN_OPTIONS}\")
-set(ENV{LSAN_OPTIONS} \"suppressions=${suppressions}:print_suppressions=0:\$ENV{LSAN_OPTIONS}\")
-")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${KORVAL_SANITIZER_ENV})
+  # Every program of this build carries the settings (tests/sanitizer/sanitizer_defaults.cpp),
+  # so a finding ends with the status however the program is started; a developer's own
+  # ASAN_OPTIONS and friends still win. They join each executable once every folder has defined
+  # its targets.
+  add_library(korval_sanitizer_defaults OBJECT tests/sanitizer/sanitizer_defaults.cpp)
+  target_compile_definitions(korval_sanitizer_defaults PRIVATE
+    KORVAL_SANITIZER_STATUS="${KORVAL_SANITIZER_STATUS}"
+    KORVAL_LEAK_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/tests/sanitizer/leaks.supp")
+  function(korval_add_sanitizer_defaults folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:korval_sanitizer_defaults>)
+      endif()
+    endforeach()
+    get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(subfolder IN LISTS folders)
+      korval_add_sanitizer_defaults(${subfolder})
+    endforeach()
+  endfunction()
+  cmake_language(DEFER CALL korval_add_sanitizer_defaults ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
 
 if(KORVAL_FUZZ)

@@ -3,8 +3,10 @@
 #include "backends/sdl/sdl_backend.h"
 #include "flow/run_game.h"
 #include "platform/backend.h"
+#include "platform/standard_streams.h"
 
 int main() {
+    PrepareStandardStreams();
     UseStockConsoleFont();
     SdlBackend backend;
     BackendScope scope(backend);

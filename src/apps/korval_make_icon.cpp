@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "backends/common/shell_icon.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+    PrepareStandardStreams();
     if (argc != 3) {
         std::fprintf(stderr, "usage: korval-make-icon OUTPUT.png SIZE\n");
         return 2;

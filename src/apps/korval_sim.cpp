@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "backends/common/console_font_file.h"
 #include "backends/headless/headless_backend.h"
@@ -17,6 +18,7 @@
 #include "flow/run_game.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
+#include "platform/standard_streams.h"
 #include "platform/trace.h"
 
 namespace {
@@ -52,10 +54,41 @@ bool ParseClock(const std::string& text, TimeOfDay& time) {
     return time.hour <= 23 && time.minute <= 59 && time.second <= 59;
 }
 
+// Plain decimals only ("5", "2.5"): no sign, exponent, hexadecimal, "inf" or "nan".
 bool ParseNumber(const char* text, double low, double high, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0' && value >= low && value <= high;
+    const std::string_view digits = text;
+    if (digits.find_first_not_of("0123456789.") != std::string_view::npos ||
+        digits.find_first_of("0123456789") == std::string_view::npos ||
+        std::count(digits.begin(), digits.end(), '.') > 1)
+        return false;
+    value = std::strtod(text, nullptr);
+    return value >= low && value <= high;
+}
+
+// The path with ".", ".." and links resolved as far as it exists, without a trailing slash.
+std::filesystem::path Resolved(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ignored);
+    resolved = (resolved.empty() ? absolute : resolved).lexically_normal();
+    return resolved.has_filename() ? resolved : resolved.parent_path();
+}
+
+// Whether two paths name one file: the same inode where both exist, else the same resolved path.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code failure;
+    const bool same = std::filesystem::equivalent(a, b, failure);
+    return failure ? Resolved(a) == Resolved(b) : same;
+}
+
+// Whether a --trace or --wav file would be the --snap folder or one of its snapshots.
+bool InSnapFolder(const std::string& file, const std::string& snapDir) {
+    if (SameFile(file, snapDir)) return true;
+    const std::filesystem::path path = Resolved(file);
+    const std::string name = path.filename().string();
+    const bool snapshotName = name.size() >= 8 && name.ends_with(".png") &&
+                              name.find_first_not_of("0123456789") == name.size() - 4;
+    return snapshotName && SameFile(path.parent_path().string(), snapDir);
 }
 
 bool ReadKeysFile(const std::string& path, std::string& script, std::string& error) {
@@ -93,6 +126,7 @@ void Complain(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PrepareStandardStreams();
     TimeOfDay start{12, 0, 0, 0};
     bool haveSeed = false;
     uint32_t seed = 0;
@@ -110,6 +144,7 @@ int main(int argc, char** argv) {
             return Fail("unknown option " + option);
         if (i + 1 >= argc) return Fail("missing value for " + option);
         const char* value = argv[++i];
+        if (*value == '\0' && option != "--keys") return Fail("empty value for " + option);
         double number = 0;
         if (option == "--clock") {
             if (!ParseClock(value, start)) return Fail("bad --clock value (HH:MM:SS.hh)");
@@ -135,6 +170,13 @@ int main(int argc, char** argv) {
         }
     }
     if (keys && keysPath) return Fail("give --keys or --keys-file, not both");
+    // Two outputs into one file would overwrite each other.
+    if (!tracePath.empty() && !wavPath.empty() && SameFile(tracePath, wavPath))
+        return Fail("--trace and --wav name the same file " + tracePath);
+    for (const auto& [option, path] : {std::pair{"--trace", tracePath}, {"--wav", wavPath}}) {
+        if (!snapDir.empty() && !path.empty() && InSnapFolder(path, snapDir))
+            return Fail(std::string(option) + " " + path + " is among the --snap pictures");
+    }
     std::string error;
     if (keysPath) {
         keys.emplace();
@@ -184,8 +226,10 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "/%04d.png", ++snapCount);
         // The screen the game shows: after Quit, the text screen with the sign-off.
         const Picture shown = ShownPicture();
+        errno = 0;
         if (WriteScreenPng(snapDir + name, shown.pixels, shown.width, shown.height)) return true;
-        Complain("cannot write " + snapDir + name);
+        Complain("cannot write " + snapDir + name +
+                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
         return false;
     };
     backend.setOnBlock([&] {

@@ -1,6 +1,7 @@
 #include "game/quit_game.h"
 
 #include "game/speed_table.h"
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
@@ -10,6 +11,11 @@ void QuitGame() {
     if (const int error = CloseTextFile(speedFile); error != 0) RunError(error);
     GotoXY(27, 12);
     WriteLine("Thank you for playing KORVAL.");
-    Delay(1500);
+    // The close button or a signal during the sign-off only cuts it short: the game is already
+    // quitting, and quitting again would find the table file closed.
+    try {
+        Delay(1500);
+    } catch (const WindowClosed&) {
+    }
     Halt(1);
 }

@@ -1,5 +1,7 @@
 #include "game/speed_table.h"
 
+#include <cstdio>
+
 #include "platform/numbers.h"
 #include "platform/program_exit.h"
 
@@ -23,8 +25,14 @@ int16_t SpeedLineValue(const std::string& lineText) {
 
 void LoadSpeedTable() {
     if (const int error = OpenTextFile(speedFile, "vysl.txt"); error != 0) RunError(error);
+    bool allZero = true;
     for (int i = 1; i <= 50; ++i) {
         SpeedTable[i].first = ReadSpeedLine();
         SpeedTable[i].second = ReadSpeedLine();
+        allZero = allZero && SpeedTable[i].first == 0 && SpeedTable[i].second == 0;
     }
+    // A table saved with Unix line ends is one long line by the file rules, so every value is 0
+    // and the shuffle stops with run-time error 200. The rules stay; this line says why.
+    if (allZero && speedFile.sawLf && !speedFile.sawCr)
+        std::fputs("korval: vysl.txt has no CR line ends: every value read as 0\n", stderr);
 }

@@ -1,5 +1,6 @@
 #include "platform/program_exit.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string_view>
 
@@ -43,7 +44,15 @@ void GotoXY(int column, int row) {
 
 void WriteLine(const std::string& text) {
     PlatformTextScreen().writeLine(text);
+    errno = 0;
     std::fputs(text.c_str(), stdout);
     std::fputc('\n', stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) RunError(101);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    // A reader that has gone (a closed pipe) is no fault of the game: the line is on the text
+    // screen all the same.
+    if (errno == EPIPE) {
+        std::clearerr(stdout);
+        return;
+    }
+    RunError(101);
 }

@@ -42,6 +42,7 @@ int Peek(std::FILE* f) {
 } // namespace
 
 int OpenTextFile(TextFile& file, const std::string& name) {
+    file.sawCr = file.sawLf = false;
     // Non-blocking, so a FIFO without a writer cannot hold up the open. Whatever is not a regular
     // file is then refused before a single read: a FIFO or a device can stall a read or never
     // reach its end.
@@ -69,6 +70,7 @@ int ReadLineText(TextFile& file, std::size_t maxChars, std::string& text) {
     while (text.size() < maxChars) {
         const int c = Peek(f);
         if (c == EOF || c == '\r') break;
+        file.sawLf = file.sawLf || c == '\n';
         text += static_cast<char>(std::fgetc(f));
     }
     // The rest of the line with its end: a CR and one LF right after it.
@@ -76,8 +78,13 @@ int ReadLineText(TextFile& file, std::size_t maxChars, std::string& text) {
         const int c = Peek(f);
         if (c == EOF) break;
         std::fgetc(f);
+        file.sawLf = file.sawLf || c == '\n';
         if (c == '\r') {
-            if (Peek(f) == '\n') std::fgetc(f);
+            file.sawCr = true;
+            if (Peek(f) == '\n') {
+                std::fgetc(f);
+                file.sawLf = true;
+            }
             break;
         }
     }

@@ -6,6 +6,9 @@
 
 struct TextFile {
     std::FILE* handle = nullptr;
+    // What the reads have met so far: a file that reads as nothing can then say why.
+    bool sawCr = false;
+    bool sawLf = false;
 };
 
 // Opens for reading; returns 0 or the DOS-style error code (2 not found, 3 path, 5 denied...).

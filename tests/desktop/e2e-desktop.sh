@@ -13,7 +13,13 @@
 #  - Esc in the round ends it with exit code 1, the text screen in the window and the sign-off
 #    on standard output;
 #  - the close button ends it the same way, pressed while the game waits for a key and while
-#    it draws its opening.
+#    it draws its opening;
+#  - SIGTERM, SIGINT or the close button on the sign-off's text screen after Esc only cut it
+#    short: exit code 1 and one sign-off;
+#  - with standard output and error (or all three) closed and no sound device, descriptors 0-2
+#    are /dev/null, the game plays and the close button ends it with 1;
+#  - with standard output a pipe whose reader has gone, Esc still ends it with 1 after the
+#    sign-off.
 # Usage: e2e-desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
 set -euo pipefail
@@ -251,6 +257,91 @@ start_game close-busy
 sleep 1
 "$send_close" "$window"
 expect_sign_off close-busy "the close button during the opening"
+
+# Starts the game in $work/$1 as the shell command in $2 starts it (from that folder, "$korval"
+# for the game).
+start_game_as() {
+    mkdir -p "$work/$1"
+    cp "$table" "$work/$1/vysl.txt"
+    (cd "$work/$1" && eval "exec $2") &
+    game_pid=$!
+    wait_for_window "$game_pid" "$work/$1/stderr.txt"
+}
+
+# From the first screen into the round in a 640 x 480 window, then Esc while it animates.
+play_to_esc() {
+    xdotool windowsize "$window" 640 480
+    expect_size 640x480
+    for ((i = 0; i < steps; i++)); do
+        expect_screen "${snaps[$i]}" "$work/$1/screen$((i + 1)).png"
+        xdotool key "$(xkey "${keys[$i]}")"
+    done
+    sleep 3
+    xdotool key Escape
+}
+
+# Waits for the game to end with exit code 1 ($2 says after what).
+expect_exit_1() {
+    local status=0
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "korval did not end after $2"
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" = 1 ] || fail "exit code $status after $2, expected 1"
+}
+
+# ---- A signal or the close button on the sign-off's text screen ----
+# The game is held still once the sign-off is out, so the interruption lands within the 1.5 s of
+# the text screen however slow the machine; it is let go after it. SIGINT is reset to its default
+# (a background job starts with it ignored), as a terminal's Ctrl+C would find it.
+for how in TERM INT close; do
+    name=goodbye-$how
+    start_game_as "$name" 'env --default-signal=INT "$korval" >stdout.txt 2>stderr.txt'
+    play_to_esc "$name"
+    until=$((SECONDS + 60))
+    until grep -q "Thank you" "$work/$name/stdout.txt" 2>/dev/null; do
+        [ "$SECONDS" -lt "$until" ] || fail "no sign-off on standard output before $how"
+        kill -0 "$game_pid" 2>/dev/null || fail "korval ended without a sign-off before $how"
+        sleep 0.02
+    done
+    kill -STOP "$game_pid"
+    case "$(ps -o stat= -p "$game_pid")" in
+    T*) ;;
+    *) fail "korval ended before the $how on its sign-off could be sent" ;;
+    esac
+    if [ "$how" = close ]; then "$send_close" "$window"; else kill -"$how" "$game_pid"; fi
+    kill -CONT "$game_pid"
+    expect_sign_off "$name" "$how on the sign-off"
+    echo "$how on the sign-off: exit code 1, one sign-off"
+done
+
+# ---- Standard descriptors closed, no sound device ----
+# Nothing the game opens may take their place: its text (the "no sound" line, the sign-off)
+# would go there, into the display's connection at worst.
+for closed in "1 2" "0 1 2"; do
+    name=closed-${closed// /}
+    redirections=">&- 2>&-"
+    [ "$closed" = "0 1 2" ] && redirections="<&- >&- 2>&-"
+    start_game_as "$name" "env SDL_AUDIODRIVER=korval-none \"\$korval\" $redirections"
+    for fd in $closed; do
+        target=$(readlink "/proc/$game_pid/fd/$fd" || true)
+        [ "$target" = /dev/null ] || fail "descriptor $fd is '$target' with $closed closed, not /dev/null"
+    done
+    expect_screen "$work/sim/first-x2.png" "$work/$name/screen1.png"
+    "$send_close" "$window"
+    expect_exit_1 "$name" "the close button with descriptors $closed closed"
+    echo "descriptors $closed closed: /dev/null, played, exit code 1"
+done
+
+# ---- Standard output a pipe whose reader has gone ----
+# The sign-off meets a closed pipe: the game neither dies of SIGPIPE nor reports a write error.
+start_game_as closed-pipe '"$korval" 2>stderr.txt > >(head -c0)'
+play_to_esc closed-pipe
+expect_exit_1 closed-pipe "Esc with standard output a closed pipe"
+echo "standard output a closed pipe: exit code 1 after the sign-off"
 stop_x
 
 passed=1

@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               std::to_string(keys.size()) + " keys, " + std::to_string(tokens.size()) + " tokens");
     if (!ok) {
         if (keys.size() >= tokens.size()) Fault("a stop names a token", error);
-        const std::string bad(tokens[keys.size()]);
+        // A long token is named by its first 40 characters.
+        std::string bad(tokens[keys.size()]);
+        if (bad.size() > 40) bad = bad.substr(0, 40) + "...";
         if (error.find("'" + bad + "'") == std::string::npos)
             Fault("the message names the token where the parse stopped", error + " / " + bad);
     }

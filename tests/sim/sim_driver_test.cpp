@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "sim_runner.h"
 #include "whole_file.h"
@@ -234,5 +235,129 @@ TEST_F(SimDriver, WavPastItsSizeLimitIsRefusedClearly) {
     EXPECT_EQ(Read("long.wav"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
         << "vysl.txt and long.wav only: no part file left";
+}
+// Outputs that cannot hold what is written, outputs that would overwrite each other, empty
+// paths, numbers beyond plain decimals and huge tokens: each refused with its status and a line.
+TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
+    fs::create_directories(dir / "full");
+    fs::create_symlink("/dev/full", dir / "full/0001.png"); // a disk with no space left
+    std::ofstream(dir / "kept.txt") << "kept";
+    fs::create_symlink("kept.txt", dir / "kept-link");
+    fs::create_directories(dir / "snaps");
+    fs::create_directories(dir / "sub");
+    const std::string longToken(100000, 'A');
+    std::ofstream(dir / "long-key.txt") << "Enter " << longToken << " Enter";
+    std::ofstream(dir / "long-time.txt") << "Enter@" << std::string(100000, '7');
+    const struct {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--keys 'Enter Enter' --snap full", 73,
+         "cannot write full/0001.png: No space left on device"},
+        {"--keys '' --trace o --wav o", 64, "--trace and --wav name the same file o"},
+        {"--keys '' --trace ./o --wav sub/../o", 64, "--trace and --wav name the same file"},
+        {"--keys '' --trace kept-link --wav kept.txt", 64, "--trace and --wav name the same file"},
+        {"--keys '' --snap s --trace s/0001.png", 64, "--trace s/0001.png is among the --snap"},
+        {"--keys '' --snap s/ --wav ./s/0012.png", 64, "--wav ./s/0012.png is among the --snap"},
+        {"--keys '' --snap snaps --trace snaps/../snaps/0001.png", 64,
+         "--trace snaps/../snaps/0001.png is among the --snap"},
+        {"--keys '' --snap snaps --wav snaps", 64, "--wav snaps is among the --snap"},
+        {"--keys '' --snap ''", 64, "empty value for --snap"},
+        {"--keys '' --trace ''", 64, "empty value for --trace"},
+        {"--keys '' --wav ''", 64, "empty value for --wav"},
+        {"--keys-file ''", 64, "empty value for --keys-file"},
+        {"--keys 'Enter@0x10'", 64, "bad key time in 'Enter@0x10'"},
+        {"--keys 'Enter@1e2'", 64, "bad key time in 'Enter@1e2'"},
+        {"--keys 'Enter@+5'", 64, "bad key time in 'Enter@+5'"},
+        {"--keys 'Enter@1.2.3'", 64, "bad key time in 'Enter@1.2.3'"},
+        {"--keys 'Enter@.'", 64, "bad key time in 'Enter@.'"},
+        {"--keys 'Enter@INF'", 64, "bad key time in 'Enter@INF'"},
+        {"--keys '' --seed 0x10", 64, "bad --seed value"},
+        {"--keys '' --seed 1e2", 64, "bad --seed value"},
+        {"--keys '' --max-seconds 1e2", 64, "bad --max-seconds value"},
+        {"--keys '' --max-seconds inf", 64, "bad --max-seconds value"},
+        {"--keys-file long-key.txt", 64,
+         "unknown key 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...'"},
+        {"--keys-file long-time.txt", 64,
+         "bad key time in 'Enter@7777777777777777777777777777777777..."},
+        // What is not a clash stays allowed.
+        {"--keys '' --snap snaps --trace snaps/trace.txt --wav snaps/w.wav", 3,
+         "the key script is used up"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out.substr(0, 500);
+        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
+            << c.args << ": " << run.out.substr(0, 500);
+        EXPECT_LT(run.out.size(), 1000u) << c.args << ": the message is short";
+    }
+    EXPECT_EQ(Read("kept.txt"), "kept") << "a refused run writes nothing";
+}
+
+TEST_F(SimDriver, UnixLineEndsInTheTableGetOneLineOfHint) {
+    // Without CRs the file rules read one long line: every value 0, and run-time error 200 when
+    // the shuffle starts, as before; one line on standard error now says why.
+    std::string table = Read("vysl.txt");
+    std::erase(table, '\r');
+    std::ofstream(dir / "vysl.txt", std::ios::binary | std::ios::trunc) << table;
+    const SimRun run = Sim("--keys 'Enter Enter'");
+    EXPECT_EQ(run.status, 200) << run.out;
+    const std::string hint = "korval: vysl.txt has no CR line ends: every value read as 0\n";
+    const std::size_t at = run.out.find(hint);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(hint, at + 1), std::string::npos) << "once";
+    EXPECT_NE(run.out.find("Runtime error 200 at "), std::string::npos) << run.out;
+    // The shipped table and one of CRs alone give no hint.
+    fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt",
+                  fs::copy_options::overwrite_existing);
+    EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("no CR line ends"), std::string::npos);
+    std::replace(table.begin(), table.end(), '\n', '\r');
+    std::ofstream(dir / "vysl.txt", std::ios::binary | std::ios::trunc) << table;
+    EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("no CR line ends"), std::string::npos);
+}
+
+TEST_F(SimDriver, ClosedStandardStreamsAndAGoneReaderStillEndWithQuit) {
+    // Esc in the shuffle: the sign-off goes to standard output, whatever that is. A closed
+    // descriptor must not pass to the trace file, and a pipe nobody reads must not end the run
+    // before the goodbye.
+    const struct {
+        const char* name;
+        std::vector<int> closed; // descriptors closed at start
+        bool goneReader;         // standard output a pipe whose reader has gone
+    } cases[] = {
+        {"standard output closed", {1}, false},
+        {"all three closed", {0, 1, 2}, false},
+        {"standard output a pipe nobody reads", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "t.txt");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(120);
+            if (c.goneReader && dup2(ends[1], 1) != 1) _exit(121);
+            close(ends[0]);
+            close(ends[1]);
+            for (const int fd : c.closed) close(fd);
+            execl(KORVAL_SIM, KORVAL_SIM, "--keys", "Enter Enter Esc@10", "--trace", "t.txt",
+                  static_cast<char*>(nullptr));
+            _exit(122);
+        }
+        close(ends[0]);
+        close(ends[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string trace = Read("t.txt");
+        EXPECT_NE(trace.find(" CloseGraph\n"), std::string::npos) << "the goodbye was reached";
+        EXPECT_NE(trace.find(" Delay 1500\n"), std::string::npos) << "and shown";
+        EXPECT_EQ(trace.find("Thank you for playing KORVAL.\n"), std::string::npos)
+            << "the sign-off went into the trace";
+    }
 }
 } // namespace

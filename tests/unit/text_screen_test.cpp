@@ -1,6 +1,9 @@
 // The PC text screen through its pixels: console fonts parsed from bytes, the cells and the
 // cursor, the glyphs drawn at their cells; and Debian's VGA font as the game uses it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -269,10 +272,50 @@ TEST(GzipFile, ReadsCompressedAndPlainAndRefusesTheRest) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(ReadGzipFile((dir / "missing.gz").string(), 1 << 20, error).has_value());
     EXPECT_EQ(error, "No such file or directory");
-    EXPECT_FALSE(LoadConsoleFontFile("/dev/null", error).has_value());
+    std::ofstream(dir / "empty.psf");
+    EXPECT_FALSE(LoadConsoleFontFile((dir / "empty.psf").string(), error).has_value());
     EXPECT_EQ(error, "not a PSF console font");
     std::filesystem::remove_all(dir);
 }
+
+TEST(GzipFile, RefusesWhatIsNoRegularFileAtOnce) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korval-gzip.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::string fifo = (dir / "fifo.psf.gz").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.psf.gz");
+    const struct {
+        const char* name;
+        std::string path;
+        bool stalledWriter; // a writer holds the FIFO open after the start of a gzip file
+    } cases[] = {
+        {"a FIFO without a writer", fifo, false},
+        {"a FIFO whose writer stalls", fifo, true},
+        {"a link to /dev/zero", (dir / "zero.psf.gz").string(), false},
+        {"/dev/null", "/dev/null", false},
+    };
+    // Each read runs in a child process that an alarm ends, so one that would block fails the
+    // test instead of holding it up.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                if (c.stalledWriter) {
+                    const int writer = open(c.path.c_str(), O_RDWR | O_NONBLOCK);
+                    if (writer < 0 || write(writer, "\x1f\x8b", 2) != 2) std::exit(2);
+                }
+                std::string error;
+                const bool read = LoadConsoleFontFile(c.path, error).has_value();
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::exit(read ? 1 : 0);
+            },
+            testing::ExitedWithCode(0), "^not a regular file\n$");
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A headless backend and the last picture the platform showed on it.
 struct Showing {
     Showing() {

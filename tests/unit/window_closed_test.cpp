@@ -11,19 +11,31 @@
 namespace {
 namespace fs = std::filesystem;
 // A headless backend that plays the script and reports the window closed at the given wait for
-// a key (1 = the first) or after the given virtual time.
+// a key (1 = the first), after the given virtual time, or at the first sleep after it has
+// pressed Esc itself at a poll (the sign-off's).
 struct WindowCloser {
     HeadlessBackend backend;
     int closeAtWait = 0;
     int64_t closeAfterMicros = -1;
+    int64_t escThenCloseAtMicros = -1;
 
     WindowCloser() {
         backend.setOnBlock([this] {
             if (++waits == closeAtWait) throw WindowClosed{};
         });
+        backend.setOnPoll([this] {
+            std::vector<uint8_t> codes;
+            if (escThenCloseAtMicros >= 0 && backend.nowMicros() >= escThenCloseAtMicros) {
+                escThenCloseAtMicros = -1;
+                escGiven = true;
+                codes.push_back(27);
+            }
+            return codes;
+        });
         backend.setOnSleep([this](int64_t) {
-            if (closeAfterMicros >= 0 && backend.nowMicros() >= closeAfterMicros) {
+            if ((closeAfterMicros >= 0 && backend.nowMicros() >= closeAfterMicros) || escGiven) {
                 closeAfterMicros = -1;
+                escGiven = false;
                 throw WindowClosed{};
             }
         });
@@ -33,6 +45,7 @@ struct WindowCloser {
 
   private:
     int waits = 0;
+    bool escGiven = false;
 };
 
 class WindowClosedTest : public ::testing::Test {
@@ -78,6 +91,22 @@ TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAnAnimation) {
     const auto [code, output] = Run(closer, "Enter Enter");
     EXPECT_EQ(code, 1);
     EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
+    EXPECT_EQ(speedFile.handle, nullptr);
+}
+
+TEST_F(WindowClosedTest, ClosedDuringTheSignOffEndsItOnce) {
+    // Esc in the shuffle, then the window closed (or a signal) while the sign-off shows: the
+    // goodbye is only cut short.
+    WindowCloser closer;
+    closer.escThenCloseAtMicros = 10'000'000;
+    TraceRecorder trace;
+    const auto [code, output] = Run(closer, "Enter Enter");
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
+    const std::vector<TracedCall> calls = trace.calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].name, "CloseGraph");
+    EXPECT_EQ(calls.back().args, "1500");
     EXPECT_EQ(speedFile.handle, nullptr);
 }
 } // namespace

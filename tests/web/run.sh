@@ -3,6 +3,7 @@
 # (scripts/install-deps.sh test installs them all):
 #   run.sh build             builds the page into build-web/page/
 #   run.sh keys              the key table, in Node
+#   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
 set -euo pipefail
@@ -22,6 +23,9 @@ build)
 keys)
     exec node --test "$here/key_table_test.cjs"
     ;;
+serve)
+    exec node --test "$here/serve_test.mjs"
+    ;;
 page | layout)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
@@ -32,7 +36,7 @@ page | layout)
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | page CASE KORVAL_SIM | layout" >&2
+    echo "usage: run.sh build | keys | serve | page CASE KORVAL_SIM | layout" >&2
     exit 64
     ;;
 esac

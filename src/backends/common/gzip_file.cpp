@@ -1,5 +1,8 @@
 #include "backends/common/gzip_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -7,10 +10,25 @@
 
 std::optional<std::vector<uint8_t>> ReadGzipFile(const std::string& path, std::size_t maxBytes,
                                                  std::string& error) {
+    // Only a regular file: a FIFO or a device could block the open or a read, or never end.
+    // Non-blocking, so a FIFO without a writer cannot hold up the open before the check.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == ENXIO || errno == ENODEV ? "not a regular file" : std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    const bool known = fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        error = known ? "not a regular file" : std::strerror(errno);
+        close(fd);
+        return std::nullopt;
+    }
     errno = 0;
-    gzFile file = gzopen(path.c_str(), "rb");
+    gzFile file = gzdopen(fd, "rb");
     if (file == nullptr) {
         error = errno != 0 ? std::strerror(errno) : "cannot open";
+        close(fd);
         return std::nullopt;
     }
     std::vector<uint8_t> bytes;

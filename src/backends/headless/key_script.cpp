@@ -1,5 +1,6 @@
 #include "backends/headless/key_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,16 +40,26 @@ bool CodesOfKey(std::string_view name, KeyCodes& codes) {
     return false;
 }
 
-// Seconds as strtod reads them; NaN, the infinities and times past the limit are refused before
-// they are turned into microseconds, where they would not fit.
+// Plain decimal seconds ("21", "21.5", ".5"): nothing else that strtod would take (signs,
+// exponents, hexadecimal, "inf", "nan"). Times past the limit are refused before they are turned
+// into microseconds, where they would not fit.
 bool ParseKeyTime(const std::string& text, int64_t limitMicros, int64_t& micros) {
-    char* end = nullptr;
-    const double seconds = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0 ||
-        seconds * 1e6 > static_cast<double>(limitMicros))
+    if (text.find_first_not_of("0123456789.") != std::string::npos ||
+        text.find_first_of("0123456789") == std::string::npos ||
+        std::count(text.begin(), text.end(), '.') > 1)
         return false;
+    const double seconds = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(seconds) || seconds * 1e6 > static_cast<double>(limitMicros)) return false;
     micros = std::llround(seconds * 1e6);
     return micros <= limitMicros;
+}
+
+// A token as an error message shows it: a long one cut short, so a huge script cannot flood the
+// terminal.
+std::string Shown(std::string_view token) {
+    constexpr std::size_t Longest = 40;
+    if (token.size() <= Longest) return std::string(token);
+    return std::string(token.substr(0, Longest)) + "...";
 }
 
 bool IsSpace(char c) {
@@ -74,13 +85,12 @@ bool ParseKeyScript(std::string_view script, int64_t limitMicros,
             if (!ParseKeyTime(std::string(token.substr(at + 1)), limitMicros, key.atMicros)) {
                 char limit[32];
                 std::snprintf(limit, sizeof limit, "%g", static_cast<double>(limitMicros) / 1e6);
-                error = "bad key time in '" + std::string(token) + "' (seconds from 0 to " + limit +
-                        ")";
+                error = "bad key time in '" + Shown(token) + "' (seconds from 0 to " + limit + ")";
                 return false;
             }
         }
         if (!CodesOfKey(name, key.codes)) {
-            error = "unknown key '" + std::string(token) + "'";
+            error = "unknown key '" + Shown(token) + "'";
             return false;
         }
         addKey(key);

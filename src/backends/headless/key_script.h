@@ -30,8 +30,8 @@ struct ScriptedKey {
 // The latest key time a script may give: the longest run the driver allows.
 constexpr int64_t LongestScriptMicros = 1'000'000'000LL * 1'000'000;
 
-// Parses whitespace-separated tokens and hands each key on, in order. A key time must be a
-// finite number of seconds from 0 to limitMicros. False with a message at the first bad token;
+// Parses whitespace-separated tokens and hands each key on, in order. A key time must be plain
+// decimal seconds from 0 to limitMicros. False with a message at the first bad token;
 // the keys before it have been handed on.
 bool ParseKeyScript(std::string_view script, int64_t limitMicros,
                     const std::function<void(const ScriptedKey&)>& addKey, std::string& error);

@@ -40,7 +40,11 @@ bool WriteScreenPng(const std::string& path, const uint8_t* frame, int width, in
         png_write_row(png, const_cast<png_bytep>(frame + static_cast<std::ptrdiff_t>(y) * width));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    // A full disk shows only when the buffered end of the file is written out.
+    const bool written = std::fflush(file.f) == 0 && std::ferror(file.f) == 0;
+    const bool closed = std::fclose(file.f) == 0;
+    file.f = nullptr;
+    return written && closed;
 }
 
 bool ReadScreenPng(const std::string& path, std::vector<uint8_t>& frame, int& width, int& height) {
