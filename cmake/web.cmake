@@ -1,7 +1,8 @@
 # The web page (Emscripten, see cmake/web-toolchain.cmake): the browser backend and the page's
 # main over the shared game code. The page is a folder of static files, build-web/page/:
 # index.html, page.js, key_table.js, korval.js and korval.wasm (with the fonts embedded), and
-# vysl.txt, which the page fetches at start as the game's working-directory file.
+# vysl.txt, which the page fetches at start as the game's working-directory file; for sound,
+# audio_worklet.js; to install it and play offline, manifest.webmanifest, its icons and sw.js.
 
 set(KORVAL_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 set(KORVAL_WEB_DIR ${CMAKE_CURRENT_SOURCE_DIR}/src/platform/web)
@@ -49,7 +50,8 @@ set_property(TARGET korval_web APPEND PROPERTY LINK_DEPENDS
              ${KORVAL_WEB_DIR}/page_library.js ${KORVAL_EMBEDDED_FILES})
 
 set(KORVAL_PAGE_FILES)
-foreach(source web/index.html web/page.js web/key_table.js data/vysl.txt)
+foreach(source web/index.html web/page.js web/key_table.js web/audio_worklet.js
+               web/manifest.webmanifest data/vysl.txt)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${KORVAL_PAGE_DIR}/${name}
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different
@@ -57,5 +59,52 @@ foreach(source web/index.html web/page.js web/key_table.js data/vysl.txt)
                      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   list(APPEND KORVAL_PAGE_FILES ${KORVAL_PAGE_DIR}/${name})
 endforeach()
+
+# The page's icons are drawn by korval-make-icon, which must run here: it is built for this
+# machine in a build of its own (build-web/host), outside the page's compiler.
+include(ExternalProject)
+set(KORVAL_HOST_MAKE_ICON ${CMAKE_BINARY_DIR}/host/korval-make-icon)
+set(KORVAL_HOST_BUILD ${CMAKE_COMMAND} --build <BINARY_DIR> --target korval-make-icon)
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  set(KORVAL_HOST_BUILD $(MAKE) korval-make-icon) # shares the build's jobs
+endif()
+ExternalProject_Add(korval_host_icon_maker
+  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/host
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAL_DESKTOP=OFF -DKORVAL_TESTS=OFF
+             -DKORVAL_FONT_DIR=${KORVAL_FONT_DIR}
+  BUILD_COMMAND ${KORVAL_HOST_BUILD}
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${KORVAL_HOST_MAKE_ICON}
+  INSTALL_COMMAND "")
+foreach(size 192 512)
+  set(icon ${KORVAL_PAGE_DIR}/icon-${size}.png)
+  add_custom_command(OUTPUT ${icon}
+                     COMMAND ${KORVAL_HOST_MAKE_ICON} ${icon} ${size}
+                     DEPENDS korval_host_icon_maker ${KORVAL_HOST_MAKE_ICON}
+                     COMMENT "Drawing the page's ${size} px icon")
+  list(APPEND KORVAL_PAGE_FILES ${icon})
+endforeach()
+
+# The service worker keeps every file of the page but the table, under a version made from
+# their contents (web/stamp_worker.cmake).
+set(KORVAL_PAGE_KEPT korval.js korval.wasm)
+foreach(file ${KORVAL_PAGE_FILES})
+  get_filename_component(name ${file} NAME)
+  if(NOT name STREQUAL "vysl.txt")
+    list(APPEND KORVAL_PAGE_KEPT ${name})
+  endif()
+endforeach()
+string(REPLACE ";" "," KORVAL_PAGE_KEPT "${KORVAL_PAGE_KEPT}")
+add_custom_command(OUTPUT ${KORVAL_PAGE_DIR}/sw.js
+                   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${KORVAL_PAGE_DIR}
+                           -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js
+                           -DFILES=${KORVAL_PAGE_KEPT}
+                           -P ${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_worker.cmake
+                   DEPENDS ${KORVAL_PAGE_FILES} korval_web ${CMAKE_CURRENT_SOURCE_DIR}/web/sw.js
+                           ${CMAKE_CURRENT_SOURCE_DIR}/web/stamp_worker.cmake
+                   COMMENT "Writing the page's service worker"
+                   VERBATIM)
+list(APPEND KORVAL_PAGE_FILES ${KORVAL_PAGE_DIR}/sw.js)
 add_custom_target(korval_page ALL DEPENDS ${KORVAL_PAGE_FILES})
 add_dependencies(korval_page korval_web)

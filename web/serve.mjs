@@ -8,6 +8,7 @@ import { extname, join, normalize, resolve, sep } from 'node:path';
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.txt': 'text/plain', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 const args = process.argv.slice(2);

@@ -4,6 +4,7 @@
 #   run.sh build             builds the page into build-web/page/
 #   run.sh keys              the key table, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
+#   run.sh install SIM       the page installed and offline (install_test.mjs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -21,16 +22,20 @@ build)
 keys)
     exec node --test "$here/key_table_test.cjs"
     ;;
-page)
+page | install)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/setup.sh installs it with npm ci)"
         exit 77
     fi
+    if [ "$1" = install ]; then
+        skip_without cmake cmake # writes a new build's service worker as the build does
+        exec node "$here/install_test.mjs" "$2" "$root/build-web/page"
+    fi
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | page CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | page CASE KORVAL_SIM | install KORVAL_SIM" >&2
     exit 64
     ;;
 esac

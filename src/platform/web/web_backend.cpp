@@ -16,6 +16,10 @@ constexpr int64_t ShowIntervalMicros = 12000;
 // Timers are late by a millisecond or two; below this the wait goes on in zero-delay turns.
 constexpr int64_t TimerSlackMicros = 2000;
 constexpr int64_t ShortestTimerMicros = 4000;
+// A wait that starts at most this long after the one before ended continues its deadline: each
+// turn of the page ends a little late, and a late turn (a frame drawn, a collection) stays
+// within a display refresh.
+constexpr int64_t DelayChainMicros = 16667;
 constexpr int KeyChunk = 64;
 constexpr std::size_t MaxTonesBeforeAudio = 10000;
 
@@ -113,7 +117,10 @@ void WebBackend::sleepUntil(int64_t micros) {
             now = nowMicros();
             showAt = now + ShowIntervalMicros;
         }
-        if (now >= micros) return;
+        if (now >= micros) {
+            lastDeadline_ = micros;
+            return;
+        }
         int64_t wakeAt = micros;
         if (dirty_) wakeAt = std::min(wakeAt, showAt);
         const int64_t remaining = wakeAt - now;
@@ -122,6 +129,10 @@ void WebBackend::sleepUntil(int64_t micros) {
                               : 0.0;
         korval_page_sleep(ms);
     }
+}
+
+int64_t WebBackend::delayStartMicros(int64_t now) {
+    return now >= lastDeadline_ && now - lastDeadline_ <= DelayChainMicros ? lastDeadline_ : now;
 }
 
 // ---- Beeper ----

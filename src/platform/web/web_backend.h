@@ -26,6 +26,8 @@ class WebBackend final : public Backend {
     int64_t nowMicros() override;
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
+    // A run of short waits keeps one running deadline, however late each turn of the page ends.
+    int64_t delayStartMicros(int64_t now) override;
 
     // Puts up the picture last presented, if it is not up yet: at the program's end.
     void showLastPicture();
@@ -41,6 +43,7 @@ class WebBackend final : public Backend {
     Picture picture_{};
     bool dirty_ = false;
     int64_t lastShownMicros_ = -1000000;
+    int64_t lastDeadline_ = -1000000; // where the last sleep was due to end
     std::vector<uint32_t> rgba_;
 
     struct ToneChange {
