@@ -26,6 +26,7 @@
     gameMs: 0,         // time the game ran between its turns
     startedAt: null,   // performance.now() when the last game started, and when it first
     firstShowAt: null, // put a picture up
+    keyWaitAt: null,   // performance.now() when the game last blocked for a key
     frameLog: null,    // set to [] to collect the game's running time at each picture
   };
   let resumedAt = null; // when the game last got back from a turn
@@ -167,6 +168,15 @@
     }
   }
 
+  // The browser's first audio context can take it the best part of a second to open: the page
+  // opens it once loaded, suspended, rather than when the game starts. The start (a player's
+  // gesture) lets it sound; some browsers want a resume in the gesture itself for that.
+  addEventListener('load', () => setTimeout(openAudio, 0));
+  function unlockAudio() {
+    if (!audio || audio.ctx.state === 'running') return;
+    audio.ctx.resume().then(() => { if (!audioWanted) audio.ctx.suspend(); }, () => {});
+  }
+
   function useScriptProcessor(ctx) {
     const node = ctx.createScriptProcessor(1024, 0, 1);
     node.onaudioprocess = fillAudio;
@@ -246,6 +256,7 @@
       if (keys.length > 0) { wake(); return; }
       leaving();
       state.keyWaits++;
+      state.keyWaitAt = performance.now();
       state.waitingForKey = true;
       keyWaiter = resuming(wake);
     },
@@ -268,9 +279,11 @@
     .catch(() => null); // the game's own loader tries again and reports
 
   async function start() {
+    state.startedAt = performance.now();
     cover.hidden = true;
     ending.hidden = true;
     openAudio();
+    unlockAudio();
     // vysl.txt beside the page becomes the game's working-directory file; when it is missing
     // the game gives its run-time error report.
     let table = null;
@@ -288,7 +301,6 @@
     state.keyWaits = 0;
     state.running = true;
     state.exitCode = null;
-    state.startedAt = performance.now();
     state.firstShowAt = null;
     const settings = {
       page,

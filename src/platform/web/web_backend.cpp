@@ -16,10 +16,12 @@ constexpr int64_t ShowIntervalMicros = 12000;
 // Timers are late by a millisecond or two; below this the wait goes on in zero-delay turns.
 constexpr int64_t TimerSlackMicros = 2000;
 constexpr int64_t ShortestTimerMicros = 4000;
-// A wait that starts at most this long after the one before ended continues its deadline: each
-// turn of the page ends a little late, and a late turn (a frame drawn, a collection) stays
-// within a display refresh.
-constexpr int64_t DelayChainMicros = 16667;
+// A wait goes on from the deadline of the one before when the game went on from that one at
+// once (a poll, a few lines drawn) and it ended late by no more than a held-up turn of the
+// browser (its first picture can take a few hundred milliseconds); a page held longer (in the
+// background) starts again from now.
+constexpr int64_t DelayRunGapMicros = 4000;
+constexpr int64_t DelayCatchUpMicros = 500000;
 constexpr int KeyChunk = 64;
 constexpr std::size_t MaxTonesBeforeAudio = 10000;
 
@@ -119,6 +121,7 @@ void WebBackend::sleepUntil(int64_t micros) {
         }
         if (now >= micros) {
             lastDeadline_ = micros;
+            lastWokeMicros_ = now;
             return;
         }
         int64_t wakeAt = micros;
@@ -132,7 +135,9 @@ void WebBackend::sleepUntil(int64_t micros) {
 }
 
 int64_t WebBackend::delayStartMicros(int64_t now) {
-    return now >= lastDeadline_ && now - lastDeadline_ <= DelayChainMicros ? lastDeadline_ : now;
+    const bool run = now - lastWokeMicros_ <= DelayRunGapMicros &&
+                     lastWokeMicros_ - lastDeadline_ <= DelayCatchUpMicros;
+    return run ? lastDeadline_ : now;
 }
 
 // ---- Beeper ----

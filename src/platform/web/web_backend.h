@@ -43,7 +43,8 @@ class WebBackend final : public Backend {
     Picture picture_{};
     bool dirty_ = false;
     int64_t lastShownMicros_ = -1000000;
-    int64_t lastDeadline_ = -1000000; // where the last sleep was due to end
+    int64_t lastDeadline_ = -1000000;   // where the last sleep was due to end
+    int64_t lastWokeMicros_ = -1000000; // and when it did
     std::vector<uint32_t> rgba_;
 
     struct ToneChange {
