@@ -71,13 +71,20 @@
   document.addEventListener('fullscreenchange', place);
   place();
 
-  function show(rgba, width, height) {
+  // The whole picture in rgba; parts: x, y, width, height of each part changed since the last
+  // one (the whole is put up when the canvas is new).
+  function show(rgba, width, height, parts) {
+    let whole = !parts;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       place();
+      whole = true;
     }
-    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    const image = new ImageData(rgba, width, height);
+    if (whole) context.putImageData(image, 0, 0);
+    else for (let i = 0; i < parts.length; i += 4)
+      context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
     if (state.firstShowAt === null) state.firstShowAt = performance.now();
     if (state.frameLog)
       state.frameLog.push(state.gameMs + (resumedAt === null ? 0 : performance.now() - resumedAt));
@@ -260,11 +267,19 @@
       state.waitingForKey = true;
       keyWaiter = resuming(wake);
     },
-    sleep(ms, wake) {
+    // Wakes the game once performance.now() reaches untilMs. Timers are late by a millisecond
+    // or two and never shorter than 4 ms once nested: a timer takes the most of a long wait,
+    // zero-delay turns of the event loop the rest.
+    sleep(untilMs, wake) {
       leaving();
-      if (ms > 0) { setTimeout(resuming(wake), ms); return; }
-      turnWaiter = resuming(wake);
-      channel.port2.postMessage(0);
+      const resume = resuming(wake);
+      const turn = () => {
+        const left = untilMs - performance.now();
+        if (left <= 0) resume();
+        else if (left >= 6) setTimeout(turn, left - 2);
+        else { turnWaiter = turn; channel.port2.postMessage(0); }
+      };
+      turn();
     },
     audioRate() { return audio ? audio.ctx.sampleRate : 0; },
     audioRun: runAudio,
