@@ -24,9 +24,12 @@
     waitingForKey: false,
     capture: null,     // set to [] to collect the rendered audio: {time, samples}
     audioRate: 0,      // samples per second of the page's audio, 0 without sound
+    audioPath: null,   // 'audio worklet' or 'script processor'
+    audioStarved: 0,   // the worklet's quanta that ran short of samples
     gameMs: 0,         // time the game ran between its turns
     startedAt: null,   // performance.now() when the last game started, and when it first
     firstShowAt: null, // put a picture up
+    keyWaitAt: null,   // performance.now() when the game last blocked for a key
     frameLog: null,    // set to [] to collect the game's running time at each picture
     padReads: 0,       // times the pads were read
   };
@@ -162,13 +165,20 @@
   if (!document.fullscreenEnabled) full.hidden = true;
   place();
 
-  function show(rgba, width, height) {
+  // The whole picture in rgba; parts: x, y, width, height of each part changed since the last
+  // one (the whole is put up when the canvas is new).
+  function show(rgba, width, height, parts) {
+    let whole = !parts;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       place();
+      whole = true;
     }
-    context.putImageData(new ImageData(rgba, width, height), 0, 0);
+    const image = new ImageData(rgba, width, height);
+    if (whole) context.putImageData(image, 0, 0);
+    else for (let i = 0; i < parts.length; i += 4)
+      context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
     if (state.firstShowAt === null) state.firstShowAt = performance.now();
     if (state.frameLog)
       state.frameLog.push(state.gameMs + (resumedAt === null ? 0 : performance.now() - resumedAt));
@@ -311,11 +321,14 @@
   addEventListener('gamepaddisconnected', padsChanged);
 
   // ---- Sound ----
-  // A script processor asks the game's beeper for each buffer; it runs only while a tone
-  // sounds or fades.
+  // The game's beeper is rendered on the main thread, between the game's waits. In a secure
+  // context an audio worklet (web/audio_worklet.js) asks for each block; elsewhere, or where
+  // the worklet cannot load, a script processor does. Either runs only while a tone sounds or
+  // fades.
 
   let audio = null;
   let audioSaid = false;
+  let audioWanted = false; // the beeper sounds: the worklet's "drained" must not stop it
 
   function openAudio() {
     if (audio) return;
@@ -323,24 +336,86 @@
     try {
       if (!AudioContextClass) throw new Error('no Web Audio');
       const ctx = new AudioContextClass({ latencyHint: 'interactive' });
-      const node = ctx.createScriptProcessor(1024, 0, 1);
-      node.onaudioprocess = fillAudio;
-      node.connect(ctx.destination);
       ctx.suspend();
-      audio = { ctx, node };
+      audio = { ctx, node: null, port: null };
       state.audioRate = ctx.sampleRate;
+      if (window.isSecureContext && ctx.audioWorklet && window.AudioWorkletNode) {
+        ctx.audioWorklet.addModule('audio_worklet.js').then(() => useWorklet(ctx))
+          .catch(() => useScriptProcessor(ctx));
+      } else {
+        useScriptProcessor(ctx);
+      }
     } catch (err) {
       if (!audioSaid) say('No sound in this browser: the game plays on silent.');
       audioSaid = true;
     }
   }
 
-  function fillAudio(e) {
-    const out = e.outputBuffer.getChannelData(0);
+  // The browser's first audio context can take it the best part of a second to open: the page
+  // opens it once loaded, suspended, rather than when the game starts. The start (a player's
+  // gesture) lets it sound; some browsers want a resume in the gesture itself for that.
+  addEventListener('load', () => setTimeout(openAudio, 0));
+  function unlockAudio() {
+    if (!audio || audio.ctx.state === 'running') return;
+    audio.ctx.resume().then(() => { if (!audioWanted) audio.ctx.suspend(); }, () => {});
+  }
+
+  function useScriptProcessor(ctx) {
+    const node = ctx.createScriptProcessor(1024, 0, 1);
+    node.onaudioprocess = fillAudio;
+    node.connect(ctx.destination);
+    audio.node = node;
+    state.audioPath = 'script processor';
+  }
+
+  function useWorklet(ctx) {
+    const node = new AudioWorkletNode(ctx, 'korval-beeper',
+      { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1] });
+    node.port.onmessage = (e) => {
+      const data = e.data;
+      state.audioStarved = data.starved;
+      if (data.drained) {
+        if (!audioWanted) ctx.suspend();
+        return;
+      }
+      const block = renderAudio(data.need);
+      if (state.capture) state.capture.push({ time: ctx.currentTime, samples: Float32Array.from(block) });
+      node.port.postMessage(block, [block.buffer]);
+      if (!audioWanted) node.port.postMessage({ drain: true });
+    };
+    node.connect(ctx.destination);
+    audio.node = node;
+    audio.port = node.port;
+    state.audioPath = 'audio worklet';
+  }
+
+  // The game's next count samples, silence when no game runs.
+  function renderAudio(count, out = new Float32Array(count)) {
     const at = game && state.running ? game._korval_render_audio(out.length) : 0;
     if (at) out.set(game.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
     else out.fill(0);
+    return out;
+  }
+
+  function fillAudio(e) {
+    const out = renderAudio(0, e.outputBuffer.getChannelData(0));
     if (state.capture) state.capture.push({ time: e.playbackTime, samples: Float32Array.from(out) });
+  }
+
+  function runAudio(running) {
+    audioWanted = running;
+    if (!audio) return;
+    if (audio.port) {
+      // The worklet plays out what is queued and then says so; the context stops there.
+      if (running) {
+        audio.port.postMessage({ run: true });
+        audio.ctx.resume();
+      }
+    } else if (running) {
+      audio.ctx.resume();
+    } else {
+      audio.ctx.suspend();
+    }
   }
 
   // ---- The backend's side ----
@@ -365,33 +440,47 @@
       if (keys.length > 0) { wake(); return; }
       leaving();
       state.keyWaits++;
+      state.keyWaitAt = performance.now();
       state.waitingForKey = true;
       keyWaiter = resuming(wake);
       watchPads();
     },
-    sleep(ms, wake) {
+    // Wakes the game once performance.now() reaches untilMs. Timers are late by a millisecond
+    // or two and never shorter than 4 ms once nested: a timer takes the most of a long wait,
+    // zero-delay turns of the event loop the rest.
+    sleep(untilMs, wake) {
       readPads();
       leaving();
-      if (ms > 0) { setTimeout(resuming(wake), ms); return; }
-      turnWaiter = resuming(wake);
-      channel.port2.postMessage(0);
+      const resume = resuming(wake);
+      const turn = () => {
+        const left = untilMs - performance.now();
+        if (left <= 0) resume();
+        else if (left >= 6) setTimeout(turn, left - 2);
+        else { turnWaiter = turn; channel.port2.postMessage(0); }
+      };
+      turn();
     },
     audioRate() { return audio ? audio.ctx.sampleRate : 0; },
-    audioRun(running) {
-      if (!audio) return;
-      if (running) audio.ctx.resume(); else audio.ctx.suspend();
-    },
+    audioRun: runAudio,
   };
 
   // ---- A game ----
 
+  // The game's code is compiled while the page waits for its start, once for every game.
+  const compiledGame = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('korval.wasm'))
+    : fetch('korval.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
+    .catch(() => null); // the game's own loader tries again and reports
+
   async function start() {
+    state.startedAt = performance.now();
     cover.hidden = true;
     if (!ending.hidden) {
       ending.hidden = true;
       place();
     }
     openAudio();
+    unlockAudio();
     // vysl.txt beside the page becomes the game's working-directory file; when it is missing
     // the game gives its run-time error report.
     let table = null;
@@ -401,6 +490,7 @@
     } catch (err) {
       table = null;
     }
+    const code = await compiledGame;
     const seed = new URLSearchParams(location.search).get('seed');
     keys = [];
     keyWaiter = null;
@@ -408,7 +498,6 @@
     state.keyWaits = 0;
     state.running = true;
     state.exitCode = null;
-    state.startedAt = performance.now();
     state.firstShowAt = null;
     const settings = {
       page,
@@ -418,6 +507,13 @@
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
     };
+    if (code) {
+      settings.instantiateWasm = (imports, receive) => {
+        WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code),
+          (err) => { say('The game could not start: ' + err); finish(1); });
+        return {};
+      };
+    }
     try {
       game = await createKorval(settings);
     } catch (err) {
@@ -431,7 +527,9 @@
     state.exitCode = code;
     state.waitingForKey = false;
     keyWaiter = null;
+    audioWanted = false;
     if (audio) audio.ctx.suspend();
+    if (audio && audio.port) audio.port.postMessage({ clear: true }); // no tail in the next game
     status.textContent = 'exit code ' + code;
     ending.hidden = false;
     place();
@@ -440,6 +538,14 @@
   }
 
   again.addEventListener('click', () => { if (!state.running) start(); });
+
+  // The service worker (sw.js) keeps the page's files for a visit without a network; only a
+  // secure context (https, localhost) may have one. It waits until the page has loaded.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((err) => console.warn('no offline play: ' + err));
+    });
+  }
 
   window.korvalPage = state;
   cover.focus();

@@ -11,6 +11,7 @@ import { extname, posix, relative, resolve, sep } from 'node:path';
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.txt': 'text/plain', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
 const args = process.argv.slice(2);

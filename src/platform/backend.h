@@ -49,6 +49,10 @@ class Backend {
     virtual TimeOfDay timeOfDay() = 0;
     // Returns once nowMicros() has reached micros.
     virtual void sleepUntil(int64_t micros) = 0;
+    // Where a wait of the game's own (Delay) counts from, given the time now. By default from
+    // now; a backend whose sleeps each end a little late (a web page's turns) may count from
+    // where the wait just before ended, so that a run of short waits keeps its total length.
+    virtual int64_t delayStartMicros(int64_t now) { return now; }
 };
 
 // Puts a backend behind the platform for the scope's lifetime, and takes it away at the end.

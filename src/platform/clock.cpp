@@ -36,7 +36,8 @@ void ResetPace() {
 
 void Delay(int ms) {
     if (Tracing()) TraceLine("Delay " + std::to_string(ms));
-    SleepUntil(CurrentBackend().nowMicros() + int64_t{ms} * 1000);
+    Backend& backend = CurrentBackend();
+    SleepUntil(backend.delayStartMicros(backend.nowMicros()) + int64_t{ms} * 1000);
 }
 
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& sec100) {

@@ -3,15 +3,13 @@
 // CASE: won | lost (a whole round to the menu and Quit, with the sound of the verdict),
 // esc (Esc during the shuffle, then "Play again"), missing-table (no vysl.txt beside the page),
 // silent (a browser without Web Audio), taps (a whole round on a phone by touch alone), pad (a
-// round with a stubbed gamepad).
+// round with a stubbed gamepad); won-insecure and lost-insecure (the rounds on a page that is
+// not a secure context: its sound through the script processor, not the worklet).
 // At each blocking key read the canvas must equal korval-sim's --snap picture of the same keys,
 // pixel for pixel, and so must the last picture (the sign-off or the error report).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { compareCanvas, launchBrowser, openPage, Phone, sourceDir, startServer, waitForExit,
+import { resolve } from 'node:path';
+import { compareCanvas, launchBrowser, openPage, Phone, simPictures, startServer, waitForExit,
          waitForKeyWait } from './support.mjs';
 import { beeperSound } from './sound.mjs';
 
@@ -26,10 +24,10 @@ const Seed = 12;
 const Cases = {
   won: { keys: [['Enter', 'Enter'], ['Enter', 'Enter'], ['Right', 'ArrowRight'], ['Enter', 'Enter'],
                 ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
-         soundAfterRead: 4, code: 1 },
+         soundAfterRead: 4, sound: 'sweep', code: 1 },
   lost: { keys: [['Enter', 'Enter'], ['Enter', 'Enter'], ['Enter', 'Enter'],
                  ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
-          soundAfterRead: 3, code: 1 },
+          soundAfterRead: 3, sound: 'buzz', code: 1 },
   // Esc three seconds into the shuffle; the sim takes it at virtual second 14.
   esc: { keys: [['Enter', 'Enter'], ['Enter', 'Enter']], escAfterMs: 3000, simEsc: 'Esc@14',
          code: 1 },
@@ -53,6 +51,7 @@ const Cases = {
                 ['Down', { stick: [0.1, 0.9] }], ['Enter', { buttons: [0] }]],
          soundAfterRead: 4, code: 1 },
 };
+for (const name of ['won', 'lost']) Cases[`${name}-insecure`] = { ...Cases[name], insecure: true };
 
 const [caseName, simArg, pageDir] = process.argv.slice(2);
 const sim = simArg && resolve(simArg);
@@ -64,27 +63,10 @@ if (!play || !sim || !pageDir) {
 
 // The simulator's pictures of the same game.
 function simSnaps() {
-  const dir = mkdtempSync(join(tmpdir(), `korval-web-${caseName}-`));
-  if (!play.hideTable) copyFileSync(join(sourceDir, 'data', 'vysl.txt'), join(dir, 'vysl.txt'));
   const script = play.keys.map(([token]) => token);
   if (play.simEsc) script.push(play.simEsc);
-  let status = 0;
-  try {
-    execFileSync(sim, ['--seed', String(Seed), '--keys', script.join(' '), '--snap', 'snaps'],
-                 { cwd: dir, stdio: 'pipe' });
-  } catch (err) {
-    status = err.status;
-  }
+  const { status, snaps } = simPictures(sim, { seed: Seed, script, withTable: !play.hideTable });
   assert.equal(status, play.simCode ?? play.code, `korval-sim ended with ${status}`);
-  const snaps = [];
-  for (let i = 1; ; i++) {
-    try {
-      snaps.push(readFileSync(join(dir, 'snaps', String(i).padStart(4, '0') + '.png')));
-    } catch {
-      break;
-    }
-  }
-  rmSync(dir, { recursive: true, force: true });
   return snaps;
 }
 
@@ -94,19 +76,25 @@ async function expectScreen(page, png, what) {
                JSON.stringify(result));
 }
 
-// The verdict's sound, rendered by the page's audio graph until the menu's read.
+// The verdict's sound as the page hands it to its audio graph (the worklet or the script
+// processor), until the menu's read.
 async function checkVerdictSound(page, menuRead) {
   await waitForKeyWait(page, menuRead);
   await page.waitForTimeout(300); // the page's audio runs a little behind the game
   const capture = await page.evaluate(() => {
     const blocks = korvalPage.capture;
     korvalPage.capture = null;
-    return { rate: korvalPage.audioRate, samples: blocks.flatMap((b) => Array.from(b.samples)) };
+    return { rate: korvalPage.audioRate, samples: blocks.flatMap((b) => Array.from(b.samples)),
+             path: korvalPage.audioPath, starved: korvalPage.audioStarved };
   });
   assert.ok(capture.rate > 0, 'the page has Web Audio');
+  assert.equal(capture.path, play.insecure ? 'script processor' : 'audio worklet',
+               'the worklet in a secure context, the script processor elsewhere');
   const sound = beeperSound(Float32Array.from(capture.samples), capture.rate);
-  console.log(`${caseName}: the verdict sounds ${JSON.stringify(sound)}`);
-  if (caseName !== 'lost') { // the others win
+  const short = capture.path === 'audio worklet' ? ` (${capture.starved} quanta played short)` : '';
+  console.log(`${caseName}: the verdict sounds ${JSON.stringify(sound)} through the ` +
+              `${capture.path}${short}`);
+  if (play.sound !== 'buzz') { // the others win
     assert.ok(Math.abs(sound.startHz - 1600) <= 60, 'the sweep starts near 1600 Hz');
     assert.ok(Math.abs(sound.endHz - 1000) <= 60, 'the sweep ends near 1000 Hz');
     // 601 tones of 1 ms. The sound follows the game's own time, and the page's waits run late
@@ -127,8 +115,11 @@ const browser = await launchBrowser();
 let page = null;
 try {
   page = await openPage(browser, `${server.url}?seed=${Seed}`,
-                        { noAudio: play.noAudio, device: play.device === 'touch' ? Phone : null,
+                        { noAudio: play.noAudio, insecure: play.insecure,
+                          device: play.device === 'touch' ? Phone : null,
                           pad: play.device === 'pad' });
+  assert.equal(await page.evaluate(() => window.isSecureContext), !play.insecure,
+               'a secure context on localhost only');
   await startGame(page);
   let reads = 0;
   for (const [token, input] of play.keys) {

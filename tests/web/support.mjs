@@ -1,7 +1,9 @@
 // What the page's tests and figures share: a static server for the built page, Debian's
 // Chromium through playwright-core, and reading the canvas.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -11,9 +13,10 @@ const { chromium } = require('playwright-core');
 export const here = dirname(fileURLToPath(import.meta.url));
 export const sourceDir = join(here, '..', '..');
 
-// Serves ROOT on a free port until stop(); hide: file names answered with 404.
-export async function startServer(root, hide = []) {
-  const args = [join(sourceDir, 'web', 'serve.mjs'), root, '--port', '0'];
+// Serves ROOT on a free port (or the given one) until stop(); hide: file names answered
+// with 404.
+export async function startServer(root, hide = [], port = 0) {
+  const args = [join(sourceDir, 'web', 'serve.mjs'), root, '--port', String(port)];
   for (const name of hide) args.push('--hide', name);
   const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
@@ -28,18 +31,32 @@ export async function startServer(root, hide = []) {
   return { url, stop: () => child.kill('SIGTERM') };
 }
 
+// A host name that is this machine but not "localhost": a page served there over plain http
+// is not a secure context, as on a home network.
+export const InsecureHost = 'korval.test';
+
 export const ChromiumFlags = [
   '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--autoplay-policy=no-user-gesture-required',
+  `--host-resolver-rules=MAP ${InsecureHost} 127.0.0.1`,
 ];
 
+const BrowserOptions = {
+  executablePath: process.env.KORVAL_CHROMIUM || '/usr/bin/chromium',
+  args: ChromiumFlags,
+  headless: true,
+};
+
 export async function launchBrowser() {
-  return chromium.launch({
-    executablePath: process.env.KORVAL_CHROMIUM || '/usr/bin/chromium',
-    args: ChromiumFlags,
-    headless: true,
-  });
+  return chromium.launch(BrowserOptions);
+}
+
+// A browser that keeps a profile in userDataDir, as a player's does (no private window): what
+// installing the page and its service worker need. Returns its one context.
+export async function launchProfile(userDataDir) {
+  return chromium.launchPersistentContext(userDataDir,
+                                          { ...BrowserOptions, viewport: { width: 800, height: 600 } });
 }
 
 // A phone held upright, as Chromium's mobile emulation makes it: touch, device pixel ratio 3.
@@ -47,9 +64,12 @@ export const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor:
                        hasTouch: true, isMobile: true };
 
 // A new page on the game; console lines are kept in page.korvalLog. noAudio: as a browser
-// without Web Audio; device: the browser's settings (Phone), a desktop window by default;
-// pad: a stubbed navigator.getGamepads (stubPad).
-export async function openPage(browser, url, { noAudio = false, device = null, pad = false } = {}) {
+// without Web Audio; insecure: served as from another machine over plain http; device: the
+// browser's settings (Phone), a desktop window by default; pad: a stubbed navigator.getGamepads
+// (stubPad).
+export async function openPage(browser, url,
+                               { noAudio = false, insecure = false, device = null, pad = false } = {}) {
+  if (insecure) url = url.replace('//localhost:', `//${InsecureHost}:`);
   const page = await browser.newPage(device ?? { viewport: { width: 800, height: 600 } });
   if (pad) await page.addInitScript(stubPad);
   if (noAudio) {
@@ -138,4 +158,29 @@ function stubPad() {
     configurable: true,
     value: () => [plugged ? reading() : null, null, null, null],
   });
+}
+
+// korval-sim's pictures of a game with the seed and the key script (tokens), in a folder of its
+// own with the speed table beside it unless withTable is false: its exit status, and the PNG
+// bytes of each picture (one per blocking read, then the last).
+export function simPictures(sim, { seed, script, withTable = true }) {
+  const dir = mkdtempSync(join(tmpdir(), 'korval-web-sim-'));
+  if (withTable) copyFileSync(join(sourceDir, 'data', 'vysl.txt'), join(dir, 'vysl.txt'));
+  let status = 0;
+  try {
+    execFileSync(sim, ['--seed', String(seed), '--keys', script.join(' '), '--snap', 'snaps'],
+                 { cwd: dir, stdio: 'pipe' });
+  } catch (err) {
+    status = err.status;
+  }
+  const snaps = [];
+  for (let i = 1; ; i++) {
+    try {
+      snaps.push(readFileSync(join(dir, 'snaps', String(i).padStart(4, '0') + '.png')));
+    } catch {
+      break;
+    }
+  }
+  rmSync(dir, { recursive: true, force: true });
+  return { status, snaps };
 }

@@ -13,9 +13,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2) + 3] = Math.floor(d.getMilliseconds() / 10);
   },
 
-  korval_page_show: function (rgba, width, height) {
+  korval_page_show: function (rgba, width, height, parts, count) {
     Module['page'].show(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-                        width, height);
+                        width, height, HEAP32.slice(parts >> 2, (parts >> 2) + 4 * count));
   },
 
   korval_page_take_keys: function (out, capacity) {
@@ -31,12 +31,11 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Gives the browser its turn for about ms milliseconds. Timers are late by a millisecond or
-  // more and never shorter than 4 ms once nested, so a short wait is one zero-delay turn of the
-  // event loop and the caller looks at the clock again.
-  korval_page_sleep: function (ms) {
+  // Gives the browser its turns until performance.now() reaches untilMs. The page waits out
+  // the time itself, so the game's stack is put away and back once per wait, not once per turn.
+  korval_page_sleep: function (untilMs) {
     return Asyncify.handleSleep(function (wakeUp) {
-      Module['page'].sleep(ms, wakeUp);
+      Module['page'].sleep(untilMs, wakeUp);
     });
   },
 

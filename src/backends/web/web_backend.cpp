@@ -13,9 +13,12 @@ namespace {
 // The canvas takes a picture at most every 12 ms: each 1/60 s motion frame goes up on time,
 // the 4 ms steps of a flip do not all. The newest one goes up before the game blocks for a key.
 constexpr int64_t ShowIntervalMicros = 12000;
-// Timers are late by a millisecond or two; below this the wait goes on in zero-delay turns.
-constexpr int64_t TimerSlackMicros = 2000;
-constexpr int64_t ShortestTimerMicros = 4000;
+// A wait goes on from the deadline of the one before when the game went on from that one at
+// once (a poll, a few lines drawn) and it ended late by no more than a held-up turn of the
+// browser (its first picture can take a few hundred milliseconds); a page held longer (in the
+// background) starts again from now.
+constexpr int64_t DelayRunGapMicros = 4000;
+constexpr int64_t DelayCatchUpMicros = 500000;
 constexpr int KeyChunk = 64;
 constexpr std::size_t MaxTonesBeforeAudio = 10000;
 
@@ -72,11 +75,27 @@ void WebBackend::show() {
         }
         ready = true;
     }
+    // Only what changed since the last picture is converted and put up; rgba_ always holds the
+    // whole picture, for a canvas that must be drawn anew.
     const std::size_t count = static_cast<std::size_t>(picture_.width) * picture_.height;
-    rgba_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) rgba_[i] = colourOf[picture_.pixels[i]];
+    if (rgba_.size() != count) {
+        rgba_.assign(count, 0);
+        damage_.forget();
+    }
+    const std::vector<PixelRect>& parts =
+        damage_.find(picture_.pixels, picture_.width, picture_.height);
+    if (parts.empty()) return;
+    partCorners_.clear();
+    for (const PixelRect& part : parts) {
+        for (int y = part.y; y < part.bottom(); ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * picture_.width;
+            for (std::size_t i = row + part.x; i < row + part.right(); ++i)
+                rgba_[i] = colourOf[picture_.pixels[i]];
+        }
+        partCorners_.insert(partCorners_.end(), {part.x, part.y, part.width, part.height});
+    }
     korval_page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), picture_.width,
-                     picture_.height);
+                     picture_.height, partCorners_.data(), static_cast<int>(parts.size()));
 }
 
 void WebBackend::showLastPicture() {
@@ -113,15 +132,21 @@ void WebBackend::sleepUntil(int64_t micros) {
             now = nowMicros();
             showAt = now + ShowIntervalMicros;
         }
-        if (now >= micros) return;
+        if (now >= micros) {
+            lastDeadline_ = micros;
+            lastWokeMicros_ = now;
+            return;
+        }
         int64_t wakeAt = micros;
         if (dirty_) wakeAt = std::min(wakeAt, showAt);
-        const int64_t remaining = wakeAt - now;
-        const double ms = remaining >= ShortestTimerMicros + TimerSlackMicros
-                              ? static_cast<double>(remaining - TimerSlackMicros) / 1000.0
-                              : 0.0;
-        korval_page_sleep(ms);
+        korval_page_sleep(epochMs_ + static_cast<double>(wakeAt) / 1000.0);
     }
+}
+
+int64_t WebBackend::delayStartMicros(int64_t now) {
+    const bool run = now - lastWokeMicros_ <= DelayRunGapMicros &&
+                     lastWokeMicros_ - lastDeadline_ <= DelayCatchUpMicros;
+    return run ? lastDeadline_ : now;
 }
 
 // ---- Beeper ----

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/common/beeper_synth.h"
+#include "backends/common/damage_finder.h"
 #include "platform/backend.h"
 
 class WebBackend final : public Backend {
@@ -26,6 +27,8 @@ class WebBackend final : public Backend {
     int64_t nowMicros() override;
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
+    // A run of short waits keeps one running deadline, however late each turn of the page ends.
+    int64_t delayStartMicros(int64_t now) override;
 
     // Puts up the picture last presented, if it is not up yet: at the program's end.
     void showLastPicture();
@@ -41,7 +44,11 @@ class WebBackend final : public Backend {
     Picture picture_{};
     bool dirty_ = false;
     int64_t lastShownMicros_ = -1000000;
+    int64_t lastDeadline_ = -1000000;   // where the last sleep was due to end
+    int64_t lastWokeMicros_ = -1000000; // and when it did
     std::vector<uint32_t> rgba_;
+    DamageFinder damage_;          // what changed since the picture last put up
+    std::vector<int> partCorners_; // x, y, width, height of each changed part
 
     struct ToneChange {
         int64_t micros;
