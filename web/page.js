@@ -1,6 +1,6 @@
 // The page around the game: the canvas as large as the screen allows, keys, on-screen keys
 // for touch screens, pads, Web Audio for the beeper, the start cover and "Play again". The
-// game's backend reaches this through Module.page (src/platform/web/page_library.js).
+// game's backend reaches this through Module.page (src/backends/web/page_library.js).
 'use strict';
 (function () {
   const canvas = document.getElementById('screen');
