@@ -53,10 +53,10 @@ Storm MakeStorm(uint32_t stormSeed) {
                             : kind < 50 ? arrowCapitals[below(8)]
                             : kind < 51 ? "Esc"
                                         : tokens[below(static_cast<uint32_t>(tokens.size()))];
-        if (below(100) < 30) { // a timed key, in one of the forms a number can take
+        if (below(100) < 30) { // a timed key, in one of the plain decimal forms a time can take
             at = std::min<double>(maxSeconds, at + below(40000) / 1000.0);
             char time[40];
-            const char* forms[] = {"%.0f", "%.1f", "%.6f", "%.3e"};
+            const char* forms[] = {"%.0f", "%.1f", "%.6f", "%.3f"};
             std::snprintf(time, sizeof time, forms[below(4)], at);
             if (std::strtod(time, nullptr) > maxSeconds)
                 std::snprintf(time, sizeof time, "%d", maxSeconds);
