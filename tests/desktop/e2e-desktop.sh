@@ -20,7 +20,10 @@
 #    are /dev/null, the game plays and the close button ends it with 1;
 #  - with standard output a pipe whose reader has gone, Esc still ends it with 1 after the
 #    sign-off.
-# Usage: e2e-desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT
+# Usage: e2e-desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT [PART]
+# PART runs a part alone, so ctest can run the parts side by side, each with its own X servers:
+# bare (the scales without a window manager), wm (under openbox), play (keys, Esc and the close
+# button), hostile (signals, closed descriptors and pipes); default all.
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
 set -euo pipefail
 
@@ -28,6 +31,14 @@ korval=$1
 sim=$2
 send_close=$3
 table=$4
+part=${5:-all}
+case "$part" in
+all) window_managers=("" openbox) ;;
+bare) window_managers=("") ;;
+wm) window_managers=(openbox) ;;
+play | hostile) window_managers=() ;;
+*) echo "unknown part $part (all, bare, wm, play or hostile)" >&2; exit 64 ;;
+esac
 
 # The keys as korval-sim tokens; xdotool names follow from them. They lead through the
 # instructions and the gauge into a round; Esc follows while the round animates, where it quits
@@ -216,14 +227,19 @@ check_scale() {
     echo "scale $scale${wm:+ under $wm}: window, full screen and back, resized, text screen"
 }
 
-for wm in "" openbox; do
+for wm in "${window_managers[@]}"; do
     check_scale 1 1000x800 900x700 "$wm"
     check_scale 2 1400x1100 1200x900 "$wm"
     check_scale 3 2000x1500 1600x1100 "$wm"
 done
 
-# ---- Play: the screens before each key, then Esc in the round ----
+case "$part" in bare | wm) exit 0 ;; esac
+
 start_x 1400x1100
+placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"
+if [ "$part" != hostile ]; then
+
+# ---- Play: the screens before each key, then Esc in the round ----
 start_game play
 expect_size 1280x960
 # Alt+Enter belongs to the window: were it Enter, the game would leave its first screen.
@@ -246,7 +262,6 @@ expect_text_screen play "$work/play/text-ref.png" "$work/play/text.png"
 expect_sign_off play "Esc"
 
 # ---- The close button while the game waits for a key ----
-placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"
 start_game close
 expect_screen "$work/sim/first-x2.png" "$work/close/screen1.png"
 "$send_close" "$window"
@@ -257,6 +272,7 @@ start_game close-busy
 sleep 1
 "$send_close" "$window"
 expect_sign_off close-busy "the close button during the opening"
+fi
 
 # Starts the game in $work/$1 as the shell command in $2 starts it (from that folder, "$korval"
 # for the game).
@@ -292,6 +308,8 @@ expect_exit_1() {
     game_pid=""
     [ "$status" = 1 ] || fail "exit code $status after $2, expected 1"
 }
+
+[ "$part" = play ] && exit 0
 
 # ---- A signal or the close button on the sign-off's text screen ----
 # The game is held still once the sign-off is out, so the interruption lands within the 1.5 s of

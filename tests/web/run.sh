@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one of the page's tests, or skips it (status 77) when a tool it needs is missing
 # (scripts/install-deps.sh test installs them all):
-#   run.sh build             builds the page into build-web/page/
+#   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
@@ -19,7 +19,7 @@ skip_without node nodejs
 case "${1:-}" in
 build)
     skip_without em++ emscripten
-    exec "$root/scripts/build-web.sh"
+    KORVAL_HOST_MAKE_ICON="${2:-}" exec "$root/scripts/build-web.sh"
     ;;
 keys)
     exec node --test "$here/key_table_test.cjs"
