@@ -8,6 +8,9 @@ jobs="$(nproc)"
 scripts/install-deps.sh test
 cmake --preset default >/dev/null
 scripts/quiet-build.sh --preset default -j"$jobs"
+# The page before the tests, drawing its icons with build/'s icon maker: its test build is then
+# already done, and the browser tests start at once.
+KORVAL_HOST_MAKE_ICON="$PWD/build/korval-make-icon" scripts/build-web.sh
 scripts/build-asan.sh
 
 status=0
