@@ -4,7 +4,8 @@
 # this machine (the tests give build/'s); without it the page's build makes its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -n "${KORVAL_HOST_MAKE_ICON:-}" ]; then
+if [ -n "${KORVAL_HOST_MAKE_ICON:-}" ] &&
+   ! grep -qxF "KORVAL_HOST_MAKE_ICON:FILEPATH=$KORVAL_HOST_MAKE_ICON" build-web/CMakeCache.txt 2>/dev/null; then
     cmake --preset web -DKORVAL_HOST_MAKE_ICON="$KORVAL_HOST_MAKE_ICON" >/dev/null
 elif [ ! -f build-web/CMakeCache.txt ]; then
     cmake --preset web >/dev/null
