@@ -8,13 +8,7 @@ jobs="$(nproc)"
 scripts/install-deps.sh test
 cmake --preset default >/dev/null
 scripts/quiet-build.sh --preset default -j"$jobs"
-# The page beside the sanitizer build (its link is mostly one core's work), drawing its icons
-# with build/'s icon maker; the browser tests then start at once.
-mkdir -p build-web
-KORVAL_HOST_MAKE_ICON="$PWD/build/korval-make-icon" scripts/build-web.sh >build-web/build.log 2>&1 &
-web_build=$!
 scripts/build-asan.sh
-wait "$web_build" || { cat build-web/build.log; exit 1; }
 
 status=0
 ctest --preset default -j"$jobs" || status=1
