@@ -13,6 +13,7 @@
 
 #include "backends/common/console_font_file.h"
 #include "backends/headless/headless_backend.h"
+#include "backends/headless/key_script.h"
 #include "backends/headless/png_file.h"
 #include "backends/headless/wav_file.h"
 #include "flow/run_game.h"
@@ -54,15 +55,9 @@ bool ParseClock(const std::string& text, TimeOfDay& time) {
     return time.hour <= 23 && time.minute <= 59 && time.second <= 59;
 }
 
-// Plain decimals only ("5", "2.5"): no sign, exponent, hexadecimal, "inf" or "nan".
+// Plain decimals only, as key times are written, within the range.
 bool ParseNumber(const char* text, double low, double high, double& value) {
-    const std::string_view digits = text;
-    if (digits.find_first_not_of("0123456789.") != std::string_view::npos ||
-        digits.find_first_of("0123456789") == std::string_view::npos ||
-        std::count(digits.begin(), digits.end(), '.') > 1)
-        return false;
-    value = std::strtod(text, nullptr);
-    return value >= low && value <= high;
+    return ParsePlainDecimal(text, value) && value >= low && value <= high;
 }
 
 // The path with ".", ".." and links resolved as far as it exists, without a trailing slash.

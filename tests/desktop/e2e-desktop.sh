@@ -133,14 +133,20 @@ xkey() {
     esac
 }
 
-start_game() {
+# Starts the game in $work/$1 as the shell command in $2 starts it (from that folder, "$korval"
+# for the game).
+start_game_as() {
     mkdir -p "$work/$1"
     cp "$table" "$work/$1/vysl.txt"
-    (cd "$work/$1" && exec "$korval" >stdout.txt 2>stderr.txt) &
+    (cd "$work/$1" && eval "exec $2") &
     game_pid=$!
     wait_for_window "$game_pid" "$work/$1/stderr.txt"
 }
 
+# Starts the game in $work/$1 with its outputs in stdout.txt and stderr.txt there.
+start_game() {
+    start_game_as "$1" '"$korval" >stdout.txt 2>stderr.txt'
+}
 
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
 expect_size() {
@@ -176,8 +182,8 @@ expect_text_screen() {
     fail "the text screen differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
 }
 
-# Waits for the game to end and checks exit code 1 and the sign-off of the headless run.
-expect_sign_off() {
+# Waits for the game to end with exit code 1 ($2 says after what).
+expect_exit_1() {
     local status=0
     for _ in $(seq 100); do
         kill -0 "$game_pid" 2>/dev/null || break
@@ -187,6 +193,11 @@ expect_sign_off() {
     wait "$game_pid" || status=$?
     game_pid=""
     [ "$status" = 1 ] || fail "exit code $status after $2, expected 1"
+}
+
+# Waits for the game to end and checks exit code 1 and the sign-off of the headless run.
+expect_sign_off() {
+    expect_exit_1 "$1" "$2"
     cmp -s "$work/$1/stdout.txt" "$work/sim/esc.txt" ||
         fail "standard output after $2: '$(cat "$work/$1/stdout.txt")', korval-sim: '$(cat "$work/sim/esc.txt")'"
     [ -s "$work/$1/stdout.txt" ] || fail "no sign-off after $2"
@@ -235,6 +246,20 @@ done
 
 case "$part" in bare | wm) exit 0 ;; esac
 
+# From the first screen into the round in a 640 x 480 window, then Esc while it animates.
+play_to_esc() {
+    xdotool windowsize "$window" 640 480
+    expect_size 640x480
+    for ((i = 0; i < steps; i++)); do
+        expect_screen "${snaps[$i]}" "$work/$1/screen$((i + 1)).png"
+        xdotool key "$(xkey "${keys[$i]}")"
+    done
+    echo "$1: matched $steps screens of korval-sim"
+    # Three seconds into the round: the idle wait or the drop-in, both of which poll for keys.
+    sleep 3
+    xdotool key Escape
+}
+
 start_x 1400x1100
 placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"
 if [ "$part" != hostile ]; then
@@ -247,16 +272,7 @@ xdotool key alt+Return
 sleep 0.5
 xdotool key alt+Return
 expect_size 1280x960
-xdotool windowsize "$window" 640 480
-expect_size 640x480
-for ((i = 0; i < steps; i++)); do
-    expect_screen "${snaps[$i]}" "$work/play/screen$((i + 1)).png"
-    xdotool key "$(xkey "${keys[$i]}")"
-done
-echo "matched $steps screens of korval-sim"
-# Three seconds into the round: the idle wait or the drop-in, both of which poll for keys.
-sleep 3
-xdotool key Escape
+play_to_esc play
 placed "$text_screen" 1 640x480 "$work/play/text-ref.png"
 expect_text_screen play "$work/play/text-ref.png" "$work/play/text.png"
 expect_sign_off play "Esc"
@@ -273,41 +289,6 @@ sleep 1
 "$send_close" "$window"
 expect_sign_off close-busy "the close button during the opening"
 fi
-
-# Starts the game in $work/$1 as the shell command in $2 starts it (from that folder, "$korval"
-# for the game).
-start_game_as() {
-    mkdir -p "$work/$1"
-    cp "$table" "$work/$1/vysl.txt"
-    (cd "$work/$1" && eval "exec $2") &
-    game_pid=$!
-    wait_for_window "$game_pid" "$work/$1/stderr.txt"
-}
-
-# From the first screen into the round in a 640 x 480 window, then Esc while it animates.
-play_to_esc() {
-    xdotool windowsize "$window" 640 480
-    expect_size 640x480
-    for ((i = 0; i < steps; i++)); do
-        expect_screen "${snaps[$i]}" "$work/$1/screen$((i + 1)).png"
-        xdotool key "$(xkey "${keys[$i]}")"
-    done
-    sleep 3
-    xdotool key Escape
-}
-
-# Waits for the game to end with exit code 1 ($2 says after what).
-expect_exit_1() {
-    local status=0
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "korval did not end after $2"
-    wait "$game_pid" || status=$?
-    game_pid=""
-    [ "$status" = 1 ] || fail "exit code $status after $2, expected 1"
-}
 
 [ "$part" = play ] && exit 0
 

@@ -66,6 +66,24 @@ class WindowClosedTest : public ::testing::Test {
         return {code, testing::internal::GetCapturedStdout()};
     }
 
+    // Plays into the round until the closer closes the window: the game quits as Esc makes it
+    // quit, with exit code 1, the sign-off once and the table file closed. The traced calls.
+    std::vector<TracedCall> ExpectQuitOnce(WindowCloser& closer) {
+        TraceRecorder trace;
+        const auto [code, output] = Run(closer, "Enter Enter");
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
+        EXPECT_EQ(speedFile.handle, nullptr) << "the table file is closed";
+        return trace.calls();
+    }
+
+    // The run ended in the sign-off's wait, after CloseGraph.
+    static void ExpectEndsInTheSignOffsWait(const std::vector<TracedCall>& calls) {
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[calls.size() - 2].name, "CloseGraph");
+        EXPECT_EQ(calls.back().args, "1500");
+    }
+
     fs::path previous;
 };
 
@@ -73,25 +91,14 @@ TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAKeyWait) {
     // Closed at the speed gauge, where Esc itself would do nothing: the window still quits.
     WindowCloser closer;
     closer.closeAtWait = 2;
-    TraceRecorder trace;
-    const auto [code, output] = Run(closer, "Enter Enter");
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
-    const std::vector<TracedCall> calls = trace.calls();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2].name, "CloseGraph");
-    EXPECT_EQ(calls.back().args, "1500");
-    EXPECT_EQ(speedFile.handle, nullptr) << "the table file is closed";
+    ExpectEndsInTheSignOffsWait(ExpectQuitOnce(closer));
 }
 
 TEST_F(WindowClosedTest, QuitsWithTheSignOffFromAnAnimation) {
     // Closed during the shuffle, between two frames.
     WindowCloser closer;
     closer.closeAfterMicros = 10000000;
-    const auto [code, output] = Run(closer, "Enter Enter");
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
-    EXPECT_EQ(speedFile.handle, nullptr);
+    ExpectQuitOnce(closer);
 }
 
 TEST_F(WindowClosedTest, ClosedDuringTheSignOffEndsItOnce) {
@@ -99,14 +106,6 @@ TEST_F(WindowClosedTest, ClosedDuringTheSignOffEndsItOnce) {
     // goodbye is only cut short.
     WindowCloser closer;
     closer.escThenCloseAtMicros = 10'000'000;
-    TraceRecorder trace;
-    const auto [code, output] = Run(closer, "Enter Enter");
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(output, "Thank you for playing KORVAL.\n");
-    const std::vector<TracedCall> calls = trace.calls();
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[calls.size() - 2].name, "CloseGraph");
-    EXPECT_EQ(calls.back().args, "1500");
-    EXPECT_EQ(speedFile.handle, nullptr);
+    ExpectEndsInTheSignOffsWait(ExpectQuitOnce(closer));
 }
 } // namespace

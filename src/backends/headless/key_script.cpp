@@ -9,6 +9,15 @@
 
 #include "platform/keyboard.h"
 
+bool ParsePlainDecimal(std::string_view text, double& value) {
+    if (text.find_first_not_of("0123456789.") != std::string_view::npos ||
+        text.find_first_of("0123456789") == std::string_view::npos ||
+        std::count(text.begin(), text.end(), '.') > 1)
+        return false;
+    value = std::strtod(std::string(text).c_str(), nullptr);
+    return true;
+}
+
 KeyCodes::KeyCodes(std::initializer_list<uint8_t> codes) {
     if (codes.size() > 2) throw std::invalid_argument("a key gives at most two codes");
     for (const uint8_t code : codes) codes_[count_++] = code;
@@ -40,16 +49,13 @@ bool CodesOfKey(std::string_view name, KeyCodes& codes) {
     return false;
 }
 
-// Plain decimal seconds ("21", "21.5", ".5"): nothing else that strtod would take (signs,
-// exponents, hexadecimal, "inf", "nan"). Times past the limit are refused before they are turned
-// into microseconds, where they would not fit.
+// Plain decimal seconds. Times past the limit are refused before they are turned into
+// microseconds, where they would not fit.
 bool ParseKeyTime(const std::string& text, int64_t limitMicros, int64_t& micros) {
-    if (text.find_first_not_of("0123456789.") != std::string::npos ||
-        text.find_first_of("0123456789") == std::string::npos ||
-        std::count(text.begin(), text.end(), '.') > 1)
+    double seconds = 0;
+    if (!ParsePlainDecimal(text, seconds) || !std::isfinite(seconds) ||
+        seconds * 1e6 > static_cast<double>(limitMicros))
         return false;
-    const double seconds = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(seconds) || seconds * 1e6 > static_cast<double>(limitMicros)) return false;
     micros = std::llround(seconds * 1e6);
     return micros <= limitMicros;
 }
