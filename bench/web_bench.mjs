@@ -85,8 +85,8 @@ async function playToShuffle(throttle) {
   await page.keyboard.press('Space');
   await waitForKeyWait(page, 1);
   Object.assign(figures, await page.evaluate(() => ({
-    titleMs: korvalPage.firstShowAt - window.benchKeyAt,
-    instructionsMs: korvalPage.keyWaitAt - window.benchKeyAt,
+    titleMs: korvalTest.firstShowAt - window.benchKeyAt,
+    instructionsMs: korvalTest.keyWaitAt - window.benchKeyAt,
   })));
   await page.keyboard.press('Enter');
   await waitForKeyWait(page, 2);
@@ -101,19 +101,15 @@ async function playToShuffle(throttle) {
   await page.keyboard.press('Enter');
   const gaugeKeyAt = await page.evaluate(() => window.benchKeyAt);
   await page.waitForTimeout(8500); // past the drop-in, the flips and the pause, into the moves
-  await page.evaluate(() => { korvalPage.frameLog = []; });
+  await page.evaluate(() => korvalTest.logFrames());
   const shuffleBefore = await taskSeconds();
   await page.waitForTimeout(ShuffleSeconds * 1000);
   const shuffleTask = await taskSeconds() - shuffleBefore;
-  const log = await page.evaluate(() => {
-    const l = korvalPage.frameLog;
-    korvalPage.frameLog = null;
-    return l;
-  });
+  const log = await page.evaluate(() => korvalTest.takeFrames());
   figures.perFrame = log.slice(1).map((t, i) => t - log[i]);
   figures.shuffleTaskMs = shuffleTask * 1000;
   await waitForKeyWait(page, 3);
-  figures.gaugeToChoiceMs = await page.evaluate((t) => korvalPage.keyWaitAt - t, gaugeKeyAt);
+  figures.gaugeToChoiceMs = await page.evaluate((t) => korvalTest.keyWaitAt - t, gaugeKeyAt);
   await page.close();
   return figures;
 }

@@ -23,19 +23,56 @@ foreach(font futural futuram gothiceng)
   list(APPEND embed_options "SHELL:--embed-file ${file}@${file}")
 endforeach()
 
+# The calls between the page and the game, both ways, are listed once, in page_contract.json:
+# what the game exports, the runtime methods the page uses and the page's calls that wait come
+# from there.
+set(contract_file ${PROJECT_SOURCE_DIR}/src/backends/web/page_contract.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${contract_file})
+file(READ ${contract_file} contract)
+# The names in one of the contract's lists of calls; with a field, of the calls where it is true.
+function(contract_calls out list)
+  set(names)
+  string(JSON count LENGTH "${contract}" ${list} calls)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${contract}" ${list} calls ${i} name)
+    if(ARGC GREATER 2)
+      string(JSON wanted GET "${contract}" ${list} calls ${i} ${ARGV2})
+      if(NOT wanted)
+        continue()
+      endif()
+    endif()
+    list(APPEND names ${name})
+  endforeach()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+contract_calls(exported_functions pageToGame)
+list(TRANSFORM exported_functions PREPEND _)
+contract_calls(waiting_calls gameToPage waits)
+set(runtime_methods)
+string(JSON count LENGTH "${contract}" pageToGame runtimeMethods)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name MEMBER "${contract}" pageToGame runtimeMethods ${i})
+  list(APPEND runtime_methods ${name})
+endforeach()
+list(JOIN exported_functions "," exported_functions)
+list(JOIN runtime_methods "," runtime_methods)
+list(JOIN waiting_calls "," waiting_calls)
+
 add_executable(korval_web korval_web.cpp)
 target_link_libraries(korval_web PRIVATE korval_flow korval_web_backend)
 set_target_properties(korval_web PROPERTIES OUTPUT_NAME korval SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${KORVAL_PAGE_DIR})
 target_link_options(korval_web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  "-sASYNCIFY_IMPORTS=[korval_page_wait_keys,korval_page_sleep]"
+  "-sASYNCIFY_IMPORTS=[${waiting_calls}]"
   # The C and C++ libraries never wait nor call back into code that waits, so they need no
   # Asyncify instrumentation: a third of the page's weight.
   "-sASYNCIFY_REMOVE=['std::*','__*','*printf*','mem*','str*','operator new*','*locale*']"
   -sMODULARIZE=1 -sEXPORT_NAME=createKorval -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_korval_render_audio -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_FUNCTIONS=${exported_functions} -sEXPORTED_RUNTIME_METHODS=${runtime_methods}
   ${embed_options})
 add_dependencies(korval_web korval_console_font)
 set_property(TARGET korval_web APPEND PROPERTY LINK_DEPENDS ${embedded})

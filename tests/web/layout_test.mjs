@@ -130,7 +130,7 @@ try {
       if (state === 'end') {
         if (screen.touch) await page.tap('#cover');
         else await page.keyboard.press('Space');
-        await page.waitForFunction(() => korvalPage.exitCode !== null, null, { polling: 50 });
+        await page.waitForFunction(() => korvalTest.exitCode !== null, null, { polling: 50 });
         assert.ok(await page.isVisible('#again'), '"Play again" at the end');
       }
       for (const [width, height, expect] of screen.sizes) {

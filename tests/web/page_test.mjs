@@ -82,10 +82,8 @@ async function checkVerdictSound(page, menuRead) {
   await waitForKeyWait(page, menuRead);
   await page.waitForTimeout(300); // the page's audio runs a little behind the game
   const capture = await page.evaluate(() => {
-    const blocks = korvalPage.capture;
-    korvalPage.capture = null;
-    return { rate: korvalPage.audioRate, samples: blocks.flatMap((b) => Array.from(b.samples)),
-             path: korvalPage.audioPath, starved: korvalPage.audioStarved };
+    const { rate, path, starved, blocks } = korvalTest.takeAudio();
+    return { rate, samples: blocks.flatMap((b) => Array.from(b.samples)), path, starved };
   });
   assert.ok(capture.rate > 0, 'the page has Web Audio');
   assert.equal(capture.path, play.insecure ? 'script processor' : 'audio worklet',
@@ -126,11 +124,11 @@ try {
   for (const [token, input] of play.keys) {
     await waitForKeyWait(page, ++reads);
     if (reads === 1) {
-      assert.equal(await page.evaluate(() => korvalPage.keysSent), play.titleKeys ?? 0,
+      assert.equal(await page.evaluate(() => korvalTest.keysSent), play.titleKeys ?? 0,
                    'the start key stays out of the game');
     }
     await expectScreen(page, snaps[reads - 1], `blocking read ${reads} (before ${token})`);
-    if (reads === play.soundAfterRead) await page.evaluate(() => { korvalPage.capture = []; });
+    if (reads === play.soundAfterRead) await page.evaluate(() => korvalTest.captureAudio());
     if (play.device === 'touch') await tap(page, input);
     else if (play.device === 'pad') await padPress(page, token, input, reads);
     else await page.keyboard.press(input);
@@ -160,12 +158,12 @@ async function startGame(page) {
   } else if (play.device === 'pad') {
     await page.evaluate(() => korvalTestPad.plug());
     await padSet(page, [0]);
-    await page.waitForFunction(() => korvalPage.firstShowAt !== null, null, { polling: 10 });
+    await page.waitForFunction(() => korvalTest.firstShowAt !== null, null, { polling: 10 });
     await padSet(page, [0]); // still held while the title polls
     assert.equal(await keysSent(page), 0, 'the start press stays out of the game');
     await padSet(page, []);
     await padSet(page, [0]); // the title ends at the next press
-    await page.waitForFunction(() => korvalPage.keysSent > 0, null, { polling: 10 });
+    await page.waitForFunction(() => korvalTest.keysSent > 0, null, { polling: 10 });
     await padSet(page, []);
   } else {
     await page.keyboard.press('Space');
@@ -182,13 +180,13 @@ async function tap(page, input) {
 async function padSet(page, buttons, stick = [0, 0]) {
   const reads = await page.evaluate(([b, s]) => {
     korvalTestPad.set(b, s);
-    return korvalPage.padReads;
+    return korvalTest.padReads;
   }, [buttons, stick]);
-  await page.waitForFunction((n) => korvalPage.padReads >= n + 2, reads, { polling: 10 });
+  await page.waitForFunction((n) => korvalTest.padReads >= n + 2, reads, { polling: 10 });
 }
 
 async function keysSent(page) {
-  return page.evaluate(() => korvalPage.keysSent);
+  return page.evaluate(() => korvalTest.keysSent);
 }
 
 // One press of the pad at blocking read `read`: it must reach the game once, however long it
@@ -200,12 +198,12 @@ async function padPress(page, token, input, read) {
     await padSet(page, input.first);
     await padSet(page, []);
     assert.equal(await keysSent(page), sent, `buttons ${input.first} press no key`);
-    assert.ok(await page.evaluate((n) => korvalPage.keyWaits === n && korvalPage.waitingForKey,
+    assert.ok(await page.evaluate((n) => korvalTest.keyWaits === n && korvalTest.waitingForKey,
                                   read), 'the game still waits');
   }
   const sent = await keysSent(page);
   await padSet(page, input.buttons ?? [], input.stick);
-  await page.waitForFunction((n) => korvalPage.keysSent > n, sent, { polling: 10 });
+  await page.waitForFunction((n) => korvalTest.keysSent > n, sent, { polling: 10 });
   if (input.hold) {
     await waitForKeyWait(page, read + 1);
     await padSet(page, input.buttons);
@@ -279,7 +277,7 @@ async function endsAsTheSimEnds(page) {
     // A new game from the start: the title, then the instructions' read.
     await page.click('#again');
     await waitForKeyWait(page, 1);
-    assert.equal(await page.evaluate(() => korvalPage.exitCode), null, 'a game runs again');
+    assert.equal(await page.evaluate(() => korvalTest.exitCode), null, 'a game runs again');
     await expectScreen(page, snaps[0], 'the instructions after "Play again"');
   }
 }

@@ -3,6 +3,8 @@
 # (scripts/install-deps.sh test installs them all):
 #   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
+#   run.sh modules           the page's layout rules, its pad reading and the page<->game
+#                            contract, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
@@ -24,6 +26,9 @@ build)
 keys)
     exec node --test "$here/key_table_test.cjs"
     ;;
+modules)
+    exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs"
+    ;;
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
@@ -41,7 +46,7 @@ page | layout | install)
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM" >&2
     exit 64
     ;;
 esac

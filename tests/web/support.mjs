@@ -87,14 +87,14 @@ export async function openPage(browser, url,
 
 // Waits until the game has blocked for a key for the count-th time.
 export async function waitForKeyWait(page, count, timeoutMs = 60000) {
-  await page.waitForFunction((n) => korvalPage.keyWaits >= n && korvalPage.waitingForKey,
+  await page.waitForFunction((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey,
                              count, { timeout: timeoutMs, polling: 20 });
 }
 
 export async function waitForExit(page, timeoutMs = 30000) {
-  await page.waitForFunction(() => korvalPage.exitCode !== null, null,
+  await page.waitForFunction(() => korvalTest.exitCode !== null, null,
                              { timeout: timeoutMs, polling: 50 });
-  return page.evaluate(() => korvalPage.exitCode);
+  return page.evaluate(() => korvalTest.exitCode);
 }
 
 // Compares the canvas with a PNG (bytes); returns the number of differing pixels and the

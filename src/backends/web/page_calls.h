@@ -1,9 +1,11 @@
-// The page's side of the web backend, in src/backends/web/page_library.js.
+// The calls between the game and the page, both ways; page_contract.json lists them with when
+// each is made, and tests/web/contract_test.mjs holds this file to it.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// The page's side, in src/backends/web/page_library.js.
 double korval_page_now_ms();
 void korval_page_time_of_day(int* hourMinuteSecondSec100);
 // The whole picture in rgba; parts: x, y, width, height of each of the count changed parts.
@@ -13,4 +15,7 @@ void korval_page_wait_keys();
 void korval_page_sleep(double untilMs); // until performance.now() reaches untilMs
 int korval_page_audio_rate();
 void korval_page_audio_run(int running);
+
+// The game's side the page calls, in web_backend.cpp (and main).
+const float* korval_render_audio(int count);
 }

@@ -1,5 +1,6 @@
-// The backend's calls into the page (web/page.js hands its side in as Module.page). Waits
-// suspend the game's stack through Asyncify, so the browser runs while the game is blocked.
+// The backend's calls into the page (web/page.js hands its side in as Module.page), as
+// page_contract.json lists them. Waits suspend the game's stack through Asyncify, so the
+// browser runs while the game is blocked.
 mergeInto(LibraryManager.library, {
   korval_page_now_ms: function () {
     return performance.now();

@@ -1,0 +1,124 @@
+// The beeper's sound through Web Audio. The game's samples are rendered on the main thread,
+// between its waits. In a secure context an audio worklet (web/audio_worklet.js) asks for each
+// block; elsewhere, or where the worklet cannot load, a script processor does. Either runs
+// only while a tone sounds or fades.
+
+let audio = null;        // { ctx, node, port (the worklet's) }
+let saidSilent = false;
+let wanted = false;      // the beeper sounds: the worklet's "drained" must not stop it
+let render = null;       // fills a Float32Array with the game's next samples
+let say = null;
+let rate = 0;            // samples per second, 0 without sound
+let path = null;         // 'audio worklet' or 'script processor'
+let starved = 0;         // the worklet's quanta that ran short of samples
+let capture = null;      // the blocks handed to the audio graph, while the tests collect them
+
+function keep(time, samples) {
+  if (capture) capture.push({ time, samples: Float32Array.from(samples) });
+}
+
+export function openAudio() {
+  if (audio) return;
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  try {
+    if (!AudioContextClass) throw new Error('no Web Audio');
+    const ctx = new AudioContextClass({ latencyHint: 'interactive' });
+    ctx.suspend();
+    audio = { ctx, node: null, port: null };
+    rate = ctx.sampleRate;
+    if (window.isSecureContext && ctx.audioWorklet && window.AudioWorkletNode) {
+      ctx.audioWorklet.addModule('audio_worklet.js').then(() => useWorklet(ctx))
+        .catch(() => useScriptProcessor(ctx));
+    } else {
+      useScriptProcessor(ctx);
+    }
+  } catch (err) {
+    if (!saidSilent) say('No sound in this browser: the game plays on silent.');
+    saidSilent = true;
+  }
+}
+
+function useScriptProcessor(ctx) {
+  const node = ctx.createScriptProcessor(1024, 0, 1);
+  node.onaudioprocess = (e) => keep(e.playbackTime, render(e.outputBuffer.getChannelData(0)));
+  node.connect(ctx.destination);
+  audio.node = node;
+  path = 'script processor';
+}
+
+function useWorklet(ctx) {
+  const node = new AudioWorkletNode(ctx, 'korval-beeper',
+    { numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1] });
+  node.port.onmessage = (e) => {
+    const data = e.data;
+    starved = data.starved;
+    if (data.drained) {
+      if (!wanted) ctx.suspend();
+      return;
+    }
+    const block = render(new Float32Array(data.need));
+    keep(ctx.currentTime, block);
+    node.port.postMessage(block, [block.buffer]);
+    if (!wanted) node.port.postMessage({ drain: true });
+  };
+  node.connect(ctx.destination);
+  audio.node = node;
+  audio.port = node.port;
+  path = 'audio worklet';
+}
+
+// The browser's first audio context can take it the best part of a second to open: the page
+// opens it once loaded, suspended, rather than when the game starts. The start (a player's
+// gesture) lets it sound; some browsers want a resume in the gesture itself for that.
+// renderSamples(out): fills out with the game's next samples; sayNote(text): a note for the
+// player.
+export function startAudio({ renderSamples, sayNote }) {
+  render = renderSamples;
+  say = sayNote;
+  addEventListener('load', () => setTimeout(openAudio, 0));
+}
+
+export function unlockAudio() {
+  if (!audio || audio.ctx.state === 'running') return;
+  audio.ctx.resume().then(() => { if (!wanted) audio.ctx.suspend(); }, () => {});
+}
+
+// The game's beeper starts or stops sounding.
+export function runAudio(running) {
+  wanted = running;
+  if (!audio) return;
+  if (audio.port) {
+    // The worklet plays out what is queued and then says so; the context stops there.
+    if (running) {
+      audio.port.postMessage({ run: true });
+      audio.ctx.resume();
+    }
+  } else if (running) {
+    audio.ctx.resume();
+  } else {
+    audio.ctx.suspend();
+  }
+}
+
+// The game ended: silence at once, and no tail in the next game.
+export function stopAudio() {
+  wanted = false;
+  if (audio) audio.ctx.suspend();
+  if (audio && audio.port) audio.port.postMessage({ clear: true });
+}
+
+// The rate the game renders at, 0 without sound.
+export function audioRate() {
+  return audio ? audio.ctx.sampleRate : 0;
+}
+
+// For the tests: collect what goes to the audio graph from now on, and take it.
+export function captureAudio() {
+  capture = [];
+}
+
+export function takeAudio() {
+  const blocks = capture || [];
+  capture = null;
+  return { rate, path, starved, blocks };
+}

@@ -1,0 +1,84 @@
+// The game's module (korval.js and korval.wasm, built by Emscripten): compiled once while the
+// page waits for its start, made anew for every game. The calls between it and the page are
+// listed in src/backends/web/page_contract.json.
+
+let compiled = null;
+let game = null;      // the last game's module
+let running = false;  // a game is on
+let exitCode = null;  // the code the last game ended with
+
+export function compileGame() {
+  compiled = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch('korval.wasm'))
+    : fetch('korval.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)))
+    .catch(() => null); // the game's own loader tries again and reports
+}
+
+// The speed table beside the page, for the game's working directory; null when it is missing
+// (the game then gives its run-time error report).
+export async function fetchTable() {
+  try {
+    const reply = await fetch('vysl.txt', { cache: 'no-cache' });
+    if (reply.ok) return new Uint8Array(await reply.arrayBuffer());
+  } catch (err) {
+    // as missing
+  }
+  return null;
+}
+
+export function gameRunning() {
+  return running;
+}
+
+export function gameExitCode() {
+  return exitCode;
+}
+
+// The compiled code, or null when it could not be had.
+export function compiledGame() {
+  return compiled;
+}
+
+// Runs a game: code, from compiledGame(); page, the page's side of the contract; table, the
+// speed table's bytes or null; seed, the page's ?seed= or null; onExit(code) once it ends;
+// fail(message) when it cannot start.
+export async function runGame({ code, page, table, seed, onExit, fail }) {
+  running = true;
+  exitCode = null;
+  const settings = {
+    page,
+    arguments: seed !== null ? ['--seed', seed] : [],
+    preRun: [() => { if (table) settings.FS.writeFile('vysl.txt', table); }],
+    onExit,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+  if (code) {
+    settings.instantiateWasm = (imports, receive) => {
+      WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code),
+                                                  (err) => fail('The game could not start: ' + err));
+      return {};
+    };
+  }
+  try {
+    game = await createKorval(settings);
+  } catch (err) {
+    if (running) fail('The game could not start: ' + err);
+  }
+}
+
+// The game has ended with code; false when it already had.
+export function gameEnded(code) {
+  if (!running) return false;
+  running = false;
+  exitCode = code;
+  return true;
+}
+
+// Fills out with the game's next samples, silence when no game runs.
+export function renderSamples(out) {
+  const at = game && running ? game._korval_render_audio(out.length) : 0;
+  if (at) out.set(game.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
+  else out.fill(0);
+  return out;
+}

@@ -1,0 +1,105 @@
+// The game's waits and what ends them. The game runs from a wake-up until it gives the browser
+// its turn again: blocked for a key (whenKey) or for a time (sleep). Its pending key codes wait
+// here until it takes them.
+
+let keys = [];
+let keyWaiter = null;  // wakes the game blocked for a key
+let resumedAt = null;  // when the game last got back from a turn
+let gameMs = 0;        // time the game ran between its turns, over every game
+let keysSent = 0;      // key codes handed to this game
+let keyWaits = 0;      // times this game blocked for a key with none pending
+let keyWaitAt = null;  // performance.now() when the game last blocked for a key
+
+function leaving() {
+  if (resumedAt !== null) gameMs += performance.now() - resumedAt;
+  resumedAt = null;
+}
+
+function resuming(wake) {
+  return () => {
+    resumedAt = performance.now();
+    try {
+      wake();
+    } catch (err) {
+      // exit() unwinds the game's stack with this; the page heard the code through onExit.
+      if (!err || err.name !== 'ExitStatus') throw err;
+    }
+  };
+}
+
+// Zero-delay turns of the event loop: a message to ourselves, which no timer clamp holds up.
+const channel = new MessageChannel();
+let turnWaiter = null;
+channel.port1.onmessage = () => {
+  const wake = turnWaiter;
+  turnWaiter = null;
+  if (wake) wake();
+};
+
+// A new game: no keys pending, nothing counted yet.
+export function newGame() {
+  keys = [];
+  keyWaiter = null;
+  keysSent = 0;
+  keyWaits = 0;
+}
+
+// The game ended: nothing waits any more.
+export function endGame() {
+  keyWaiter = null;
+}
+
+export function pushKeys(codes) {
+  keys.push(...codes);
+  keysSent += codes.length;
+  if (keyWaiter) {
+    const wake = keyWaiter;
+    keyWaiter = null;
+    wake();
+  }
+}
+
+export function takeKeys(capacity) {
+  const taken = keys.slice(0, capacity);
+  keys = keys.slice(taken.length);
+  return taken;
+}
+
+// Wakes the game once a key code is pending, at once when one already is. Returns whether the
+// game now waits.
+export function whenKey(wake) {
+  if (keys.length > 0) { wake(); return false; }
+  leaving();
+  keyWaits++;
+  keyWaitAt = performance.now();
+  keyWaiter = resuming(wake);
+  return true;
+}
+
+// Wakes the game once performance.now() reaches untilMs. Timers are late by a millisecond or
+// two and never shorter than 4 ms once nested: a timer takes the most of a long wait,
+// zero-delay turns of the event loop the rest.
+export function sleep(untilMs, wake) {
+  leaving();
+  const resume = resuming(wake);
+  const turn = () => {
+    const left = untilMs - performance.now();
+    if (left <= 0) resume();
+    else if (left >= 6) setTimeout(turn, left - 2);
+    else { turnWaiter = turn; channel.port2.postMessage(0); }
+  };
+  turn();
+}
+
+export function waitingForKey() {
+  return keyWaiter !== null;
+}
+
+// The game's running time so far, counting the turn it is in.
+export function gameTimeMs() {
+  return gameMs + (resumedAt === null ? 0 : performance.now() - resumedAt);
+}
+
+export function figures() {
+  return { keysSent, keyWaits, keyWaitAt };
+}
