@@ -4,13 +4,52 @@
 // page as a plain script and by the tests through require().
 'use strict';
 (function (root) {
-  // Keys without a character. The keypad with Num Lock off reports these same key values, so
-  // it moves like the block; with Num Lock on it types digits, which arrive as characters.
-  const ScanCodes = {
-    Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77,
-    End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-  };
+  // The game's keys, src/platform/keys.def. The page's build writes the file's text in place of
+  // the null below (write-key-table.cmake); in Node it is read from the source tree.
+  const KeysDef = null /* @KEYS_DEF@ */;
+
+  function keysDefText() {
+    if (KeysDef !== null) return KeysDef;
+    if (typeof require === 'function') {
+      const path = require('node:path');
+      return require('node:fs').readFileSync(
+        path.join(__dirname, '../src/platform/keys.def'), 'utf8');
+    }
+    throw new Error('key_table.js: the page\'s build writes the key table in; use the built page');
+  }
+
+  // The rows of keys.def: TYPED, EXTENDED and PAD, each with its fields as written.
+  function parseKeysDef(text) {
+    const rows = { typed: [], extended: [], pads: [] };
+    for (const line of text.split('\n')) {
+      const row = /^(TYPED|EXTENDED|PAD)\((.*)\)\s*$/.exec(line.trim());
+      if (!row) continue;
+      const f = row[2].split(',').map((field) => field.trim().replace(/^"(.*)"$/, '$1'));
+      if (row[1] === 'TYPED') {
+        rows.typed.push({ name: f[0], character: Number(f[1]), browser: f[2] });
+      } else if (row[1] === 'EXTENDED') {
+        rows.extended.push({ name: f[0], scan: Number(f[1]), browser: f[2] });
+      } else {
+        rows.pads.push({ standard: Number(f[1]), key: f[2] });
+      }
+    }
+    return rows;
+  }
+
+  const Table = parseKeysDef(keysDefText());
+
+  // The codes of each key of the table by its name, and by what a browser reports for it. The
+  // keypad with Num Lock off reports the block's key values, so it moves like the block; with
+  // Num Lock on it types digits, which arrive as characters.
+  const CodesByName = {};
+  const CodesByBrowserKey = {};
+  for (const k of Table.typed) CodesByName[k.name] = [k.character];
+  for (const k of Table.extended) CodesByName[k.name] = [0, k.scan];
+  // By named key values only: a one-character value (Space) arrives as the character typed.
+  for (const k of [...Table.typed, ...Table.extended]) {
+    if (k.browser.length > 1) CodesByBrowserKey[k.browser] = CodesByName[k.name];
+  }
+  const has = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
 
   // Alt+Enter switches between window and full screen; the game never sees it.
   function isFullScreenToggle(e) {
@@ -20,14 +59,9 @@
   // e: a KeyboardEvent or anything with its key and modifier fields.
   function keyCodes(e) {
     if (isFullScreenToggle(e)) return [];
-    switch (e.key) {
-      case 'Enter': return [13];
-      case 'Escape': return [27];
-      case 'Backspace': return [8];
-      case 'Tab': return e.shiftKey ? [0, 15] : [9]; // Shift+Tab is the back tab
-      default: break;
-    }
-    if (Object.prototype.hasOwnProperty.call(ScanCodes, e.key)) return [0, ScanCodes[e.key]];
+    // Shift+Tab is the back tab, a key without a character.
+    if (e.key === 'Tab' && e.shiftKey) return CodesByName.BackTab.slice();
+    if (has(CodesByBrowserKey, e.key)) return CodesByBrowserKey[e.key].slice();
     // With Ctrl or the logo key held the system types no character, as on the desktop.
     if (e.ctrlKey || e.metaKey) return [];
     const chars = Array.from(e.key || '');
@@ -36,21 +70,22 @@
     return c >= 32 && c < 127 ? [c] : [];
   }
 
-  // The on-screen keys and the pads' buttons by name, each as the keyboard's key it stands for.
-  const DeviceKeys = {
-    Enter: { key: 'Enter' }, Esc: { key: 'Escape' }, N: { key: 'n' }, P: { key: 'p' },
-    Up: { key: 'ArrowUp' }, Down: { key: 'ArrowDown' },
-    Left: { key: 'ArrowLeft' }, Right: { key: 'ArrowRight' },
-  };
-
-  function deviceKeyCodes(name) {
-    return Object.prototype.hasOwnProperty.call(DeviceKeys, name) ? keyCodes(DeviceKeys[name]) : [];
+  // The on-screen keys and the pads' buttons by name, each as the keyboard's key it stands for:
+  // a key of the table, or a letter as its unshifted key types it.
+  const DeviceKeys = {};
+  for (const name of ['Enter', 'Esc', 'N', 'P', 'Up', 'Down', 'Left', 'Right']) {
+    const row = [...Table.typed, ...Table.extended].find((k) => k.name === name);
+    DeviceKeys[name] = { key: row ? row.browser : name.toLowerCase() };
   }
 
-  // A pad in the Gamepad API's standard mapping: A, X, Back and Start, and the D-pad. B (1)
-  // stays unmapped, so a stray press never quits.
-  const PadButtons = { 0: 'Enter', 2: 'N', 8: 'Esc', 9: 'P', 12: 'Up', 13: 'Down', 14: 'Left',
-                       15: 'Right' };
+  function deviceKeyCodes(name) {
+    return has(DeviceKeys, name) ? keyCodes(DeviceKeys[name]) : [];
+  }
+
+  // A pad in the Gamepad API's standard mapping, button index to device key (keys.def): A, X,
+  // Back and Start, and the D-pad. B (1) stays unmapped, so a stray press never quits.
+  const PadButtons = {};
+  for (const pad of Table.pads) PadButtons[pad.standard] = pad.key;
   // The left stick is an arrow once pushed past StickPush, and again only after it came back
   // inside StickReturn, so a stick resting near the edge never repeats.
   const StickPush = 0.5;
@@ -91,7 +126,7 @@
   }
 
   const api = { keyCodes, isFullScreenToggle, DeviceKeys, deviceKeyCodes, PadButtons, newPadState,
-                padPresses };
+                padPresses, parseKeysDef, CodesByName };
   if (typeof module !== 'undefined' && module.exports) module.exports = api;
   else root.KorvalKeys = api;
 })(this);

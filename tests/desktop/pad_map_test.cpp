@@ -6,15 +6,17 @@
 
 #include <vector>
 
+#include "../support/key_convention.h"
 #include "backends/sdl/pad_map.h"
-#include "platform/keyboard.h"
 
 namespace {
 
 using Codes = std::vector<uint8_t>;
 
-const Codes EnterCodes{KeyEnter}, EscCodes{KeyEsc}, UpCodes{0, ScanUp}, DownCodes{0, ScanDown},
-    LeftCodes{0, ScanLeft}, RightCodes{0, ScanRight};
+// The convention written out by hand, not the table under test.
+const Codes EnterCodes = ConventionCodes("Enter"), EscCodes = ConventionCodes("Esc"),
+            UpCodes = ConventionCodes("Up"), DownCodes = ConventionCodes("Down"),
+            LeftCodes = ConventionCodes("Left"), RightCodes = ConventionCodes("Right");
 
 struct ButtonCase {
     const char* name;

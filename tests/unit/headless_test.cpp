@@ -93,7 +93,11 @@ TEST(KeyScript, BadTokensStopTheParseWithTheirReason) {
         {"Enter@", "bad key time in 'Enter@' (seconds from 0 to 3600)", 0},
         {"Enter@5s", "bad key time in 'Enter@5s' (seconds from 0 to 3600)", 0},
         {"a b enter", "unknown key 'enter'", 2},
+        // Keys of the table that scripts do not name.
         {"F1", "unknown key 'F1'", 0},
+        {"Insert", "unknown key 'Insert'", 0},
+        {"Delete", "unknown key 'Delete'", 0},
+        {"BackTab", "unknown key 'BackTab'", 0},
         {"\x7f", "unknown key '\x7f'", 0},
         {"\xc3\xa9", "unknown key '\xc3\xa9'", 0},
         {"Bogus@3", "unknown key 'Bogus@3'", 0},

@@ -1,11 +1,57 @@
-// The page's key table against the desktop's convention, case for case with the desktop's
-// key map test: what a browser reports for each key, and the codes the game must read.
+// The page's key table against the keyboard convention written out by hand
+// (tests/data/key_convention.txt), as the desktop's key map test checks it: what a browser
+// reports for each key, and the codes the game must read.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
+const vm = require('node:vm');
+const { spawnSync } = require('node:child_process');
+const root = path.join(__dirname, '../..');
+const keyTable = require(path.join(root, 'web/key_table.js'));
 const { keyCodes, isFullScreenToggle, DeviceKeys, deviceKeyCodes, newPadState, padPresses } =
-  require(path.join(__dirname, '../../web/key_table.js'));
+  keyTable;
+
+// The convention's rows in order: [name, codes].
+const convention = fs.readFileSync(path.join(root, 'tests/data/key_convention.txt'), 'utf8')
+  .split('\n').filter((line) => line.trim() !== '' && !line.startsWith('#'))
+  .map((line) => { const [name, ...codes] = line.trim().split(/\s+/); return [name, codes.map(Number)]; });
+
+function key(name) {
+  const row = convention.find(([n]) => n === name);
+  if (!row) throw new Error(`no key '${name}' in the key convention`);
+  return row[1];
+}
+
+test('the key table is the convention, row for row', () => {
+  assert.deepStrictEqual(Object.entries(keyTable.CodesByName), convention);
+});
+
+// The page loads the table as a plain script with keys.def written in by the build
+// (web/write-key-table.cmake): it must give the same keys as the source read in Node.
+test('the page\'s built key table defines KorvalKeys with the same keys', (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'korval-keys-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const built = path.join(folder, 'key_table.js');
+  const run = spawnSync('cmake', [`-DTEMPLATE=${path.join(root, 'web/key_table.js')}`,
+                                   `-DKEYS=${path.join(root, 'src/platform/keys.def')}`,
+                                   `-DOUT=${built}`, '-P',
+                                   path.join(root, 'web/write-key-table.cmake')],
+                        { encoding: 'utf8' });
+  if (run.error) { t.skip('cmake is missing'); return; }
+  assert.strictEqual(run.status, 0, run.stderr);
+  const page = {};
+  vm.createContext(page);
+  vm.runInContext(fs.readFileSync(built, 'utf8'), page);
+  // Values of the page's realm, compared as plain data.
+  const keys = JSON.parse(JSON.stringify({ codes: Object.entries(page.KorvalKeys.CodesByName),
+                                           pads: page.KorvalKeys.PadButtons,
+                                           up: page.KorvalKeys.keyCodes({ key: 'ArrowUp' }) }));
+  assert.deepStrictEqual(keys, { codes: convention, pads: { ...keyTable.PadButtons },
+                                 up: key('Up') });
+});
 
 const none = {};
 const shift = { shiftKey: true };
@@ -13,39 +59,39 @@ const alt = { altKey: true };
 
 // [name, key, code, modifiers, codes]
 const cases = [
-  ['Enter', 'Enter', 'Enter', none, [13]],
-  ['keypad Enter', 'Enter', 'NumpadEnter', none, [13]],
-  ['Shift+Enter', 'Enter', 'Enter', shift, [13]],
-  ['Esc', 'Escape', 'Escape', none, [27]],
-  ['Backspace', 'Backspace', 'Backspace', none, [8]],
-  ['Tab', 'Tab', 'Tab', none, [9]],
-  ['Shift+Tab', 'Tab', 'Tab', shift, [0, 15]],
-  ['Home', 'Home', 'Home', none, [0, 71]],
-  ['Up', 'ArrowUp', 'ArrowUp', none, [0, 72]],
-  ['PgUp', 'PageUp', 'PageUp', none, [0, 73]],
-  ['Left', 'ArrowLeft', 'ArrowLeft', none, [0, 75]],
-  ['Right', 'ArrowRight', 'ArrowRight', none, [0, 77]],
-  ['End', 'End', 'End', none, [0, 79]],
-  ['Down', 'ArrowDown', 'ArrowDown', none, [0, 80]],
-  ['PgDn', 'PageDown', 'PageDown', none, [0, 81]],
-  ['Insert', 'Insert', 'Insert', none, [0, 82]],
-  ['Delete', 'Delete', 'Delete', none, [0, 83]],
-  ['Shift+Down', 'ArrowDown', 'ArrowDown', shift, [0, 80]],
-  ['F1', 'F1', 'F1', none, [0, 59]],
-  ['F5', 'F5', 'F5', none, [0, 63]],
-  ['F10', 'F10', 'F10', none, [0, 68]],
+  ['Enter', 'Enter', 'Enter', none, key('Enter')],
+  ['keypad Enter', 'Enter', 'NumpadEnter', none, key('Enter')],
+  ['Shift+Enter', 'Enter', 'Enter', shift, key('Enter')],
+  ['Esc', 'Escape', 'Escape', none, key('Esc')],
+  ['Backspace', 'Backspace', 'Backspace', none, key('Backspace')],
+  ['Tab', 'Tab', 'Tab', none, key('Tab')],
+  ['Shift+Tab', 'Tab', 'Tab', shift, key('BackTab')],
+  ['Home', 'Home', 'Home', none, key('Home')],
+  ['Up', 'ArrowUp', 'ArrowUp', none, key('Up')],
+  ['PgUp', 'PageUp', 'PageUp', none, key('PgUp')],
+  ['Left', 'ArrowLeft', 'ArrowLeft', none, key('Left')],
+  ['Right', 'ArrowRight', 'ArrowRight', none, key('Right')],
+  ['End', 'End', 'End', none, key('End')],
+  ['Down', 'ArrowDown', 'ArrowDown', none, key('Down')],
+  ['PgDn', 'PageDown', 'PageDown', none, key('PgDn')],
+  ['Insert', 'Insert', 'Insert', none, key('Insert')],
+  ['Delete', 'Delete', 'Delete', none, key('Delete')],
+  ['Shift+Down', 'ArrowDown', 'ArrowDown', shift, key('Down')],
+  ['F1', 'F1', 'F1', none, key('F1')],
+  ['F5', 'F5', 'F5', none, key('F5')],
+  ['F10', 'F10', 'F10', none, key('F10')],
   ['F11 has no code', 'F11', 'F11', none, []],
   // The keypad moves with Num Lock off and types digits with it on.
-  ['keypad 7 Home', 'Home', 'Numpad7', none, [0, 71]],
-  ['keypad 8 Up', 'ArrowUp', 'Numpad8', none, [0, 72]],
-  ['keypad 9 PgUp', 'PageUp', 'Numpad9', none, [0, 73]],
-  ['keypad 4 Left', 'ArrowLeft', 'Numpad4', none, [0, 75]],
-  ['keypad 6 Right', 'ArrowRight', 'Numpad6', none, [0, 77]],
-  ['keypad 1 End', 'End', 'Numpad1', none, [0, 79]],
-  ['keypad 2 Down', 'ArrowDown', 'Numpad2', none, [0, 80]],
-  ['keypad 3 PgDn', 'PageDown', 'Numpad3', none, [0, 81]],
-  ['keypad 0 Insert', 'Insert', 'Numpad0', none, [0, 82]],
-  ['keypad . Delete', 'Delete', 'NumpadDecimal', none, [0, 83]],
+  ['keypad 7 Home', 'Home', 'Numpad7', none, key('Home')],
+  ['keypad 8 Up', 'ArrowUp', 'Numpad8', none, key('Up')],
+  ['keypad 9 PgUp', 'PageUp', 'Numpad9', none, key('PgUp')],
+  ['keypad 4 Left', 'ArrowLeft', 'Numpad4', none, key('Left')],
+  ['keypad 6 Right', 'ArrowRight', 'Numpad6', none, key('Right')],
+  ['keypad 1 End', 'End', 'Numpad1', none, key('End')],
+  ['keypad 2 Down', 'ArrowDown', 'Numpad2', none, key('Down')],
+  ['keypad 3 PgDn', 'PageDown', 'Numpad3', none, key('PgDn')],
+  ['keypad 0 Insert', 'Insert', 'Numpad0', none, key('Insert')],
+  ['keypad . Delete', 'Delete', 'NumpadDecimal', none, key('Delete')],
   ['keypad 8 with Num Lock', '8', 'Numpad8', none, [56]],
   ['keypad 5 has no code', 'Clear', 'Numpad5', none, []],
   // Keys with characters give them, Shift and Caps Lock already applied by the system.
@@ -67,7 +113,7 @@ const cases = [
   // Alt+Enter belongs to the page.
   ['Alt+Enter', 'Enter', 'Enter', alt, []],
   ['Alt+keypad Enter', 'Enter', 'NumpadEnter', alt, []],
-  ['Ctrl+Alt+Enter', 'Enter', 'Enter', { altKey: true, ctrlKey: true }, [13]],
+  ['Ctrl+Alt+Enter', 'Enter', 'Enter', { altKey: true, ctrlKey: true }, key('Enter')],
 ];
 
 test('the key table gives the desktop codes', () => {
@@ -85,8 +131,8 @@ test('only Alt+Enter toggles full screen', () => {
 
 // Each on-screen key and pad button gives what the keyboard's key gives.
 const deviceCases = [
-  ['Enter', [13]], ['Esc', [27]], ['N', [110]], ['P', [112]],
-  ['Up', [0, 72]], ['Down', [0, 80]], ['Left', [0, 75]], ['Right', [0, 77]],
+  ['Enter', key('Enter')], ['Esc', key('Esc')], ['N', [110]], ['P', [112]],
+  ['Up', key('Up')], ['Down', key('Down')], ['Left', key('Left')], ['Right', key('Right')],
   ['Space is no device key', []], ['B', []],
 ];
 

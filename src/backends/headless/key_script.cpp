@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/key_codes.h"
 
 bool ParsePlainDecimal(std::string_view text, double& value) {
     if (text.find_first_not_of("0123456789.") != std::string_view::npos ||
@@ -24,23 +24,11 @@ KeyCodes::KeyCodes(std::initializer_list<uint8_t> codes) {
 }
 
 namespace {
-struct NamedKey {
-    std::string_view name;
-    KeyCodes codes;
-};
-
+// A key by its name in the table (platform/keys.def), or a printable character as itself.
 bool CodesOfKey(std::string_view name, KeyCodes& codes) {
-    static const NamedKey named[] = {
-        {"Enter", {KeyEnter}},         {"Esc", {KeyEsc}},       {"Space", {KeySpace}},
-        {"Backspace", {KeyBackspace}}, {"Tab", {KeyTab}},       {"Up", {0, ScanUp}},
-        {"Down", {0, ScanDown}},       {"Left", {0, ScanLeft}}, {"Right", {0, ScanRight}},
-        {"Home", {0, ScanHome}},       {"End", {0, ScanEnd}},   {"PgUp", {0, ScanPgUp}},
-        {"PgDn", {0, ScanPgDn}}};
-    for (const NamedKey& key : named) {
-        if (key.name == name) {
-            codes = key.codes;
-            return true;
-        }
+    if (const GameKey* key = FindGameKey(name); key && key->script == KeyScriptName::Script) {
+        codes = key->character != 0 ? KeyCodes{key->character} : KeyCodes{0, key->scan};
+        return true;
     }
     if (name.size() == 1 && name[0] > 32 && name[0] < 127) {
         codes = {static_cast<uint8_t>(name[0])};

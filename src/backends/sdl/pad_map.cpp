@@ -2,66 +2,61 @@
 
 #include <SDL_gamecontroller.h>
 
-#include "backends/sdl/key_map.h"
+#include <string_view>
+
+#include "platform/key_codes.h"
 
 namespace {
 
-// A pad press stands for a key of the keyboard and is put through the keyboard's own table:
-// a key without a character by its key code, a letter by the text its key types.
-struct PadKey {
-    SDL_Keycode key;
-    SDL_Scancode scancode;
-    const char* text;
-};
-
-constexpr PadKey Enter{SDLK_RETURN, SDL_SCANCODE_RETURN, nullptr};
-constexpr PadKey Esc{SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr};
-constexpr PadKey LetterN{SDLK_n, SDL_SCANCODE_N, "n"};
-constexpr PadKey LetterP{SDLK_p, SDL_SCANCODE_P, "p"};
-constexpr PadKey Up{SDLK_UP, SDL_SCANCODE_UP, nullptr};
-constexpr PadKey Down{SDLK_DOWN, SDL_SCANCODE_DOWN, nullptr};
-constexpr PadKey Left{SDLK_LEFT, SDL_SCANCODE_LEFT, nullptr};
-constexpr PadKey Right{SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr};
+// A pad press stands for a key of the table (platform/keys.def), or for a letter as its
+// unshifted key types it, and gives what that key gives.
+std::vector<uint8_t> KeyCodesOf(std::string_view name) {
+    if (const GameKey* key = FindGameKey(name)) {
+        if (key->character != 0) return {key->character};
+        return {0, key->scan};
+    }
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
+        return {static_cast<uint8_t>(name[0] - 'A' + 'a')};
+    return {};
+}
 
 struct PadButton {
     SDL_GameControllerButton button;
-    PadKey key;
+    std::string_view key;
 };
 
 constexpr PadButton PadButtons[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Down},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Right},
-    {SDL_CONTROLLER_BUTTON_A, Enter},        {SDL_CONTROLLER_BUTTON_X, LetterN},
-    {SDL_CONTROLLER_BUTTON_START, LetterP},  {SDL_CONTROLLER_BUTTON_BACK, Esc},
+#define TYPED(...)
+#define EXTENDED(...)
+#define PAD(sdl, standard, key) {SDL_CONTROLLER_BUTTON_##sdl, #key},
+#include "platform/keys.def"
+#undef TYPED
+#undef EXTENDED
+#undef PAD
 };
 
 // Beyond half way is a push; below a quarter the stick is back at rest.
 constexpr int PushBeyond = 16384;
 constexpr int RestBelow = 8192;
 
-std::vector<uint8_t> Codes(const PadKey& key) {
-    if (key.text != nullptr) return TextCodes(key.text);
-    return KeyDownCodes(key.key, key.scancode, KMOD_NONE);
-}
-
 } // namespace
 
 std::vector<uint8_t> PadButtonCodes(uint8_t button) {
     for (const PadButton& b : PadButtons) {
-        if (b.button == button) return Codes(b.key);
+        if (b.button == button) return KeyCodesOf(b.key);
     }
     return {};
 }
 
 std::vector<uint8_t> PadSticks::motion(SDL_JoystickID pad, uint8_t axis, int16_t value) {
     // SDL's stick axes grow to the right and downwards.
-    const PadKey* toward[2];
+    std::string_view toward[2];
     if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        toward[0] = &Left;
-        toward[1] = &Right;
+        toward[0] = "Left";
+        toward[1] = "Right";
     } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        toward[0] = &Up;
-        toward[1] = &Down;
+        toward[0] = "Up";
+        toward[1] = "Down";
     } else {
         return {};
     }
@@ -70,7 +65,7 @@ std::vector<uint8_t> PadSticks::motion(SDL_JoystickID pad, uint8_t axis, int16_t
     if (direction != 0 && direction != pushed) {
         // A push from rest, or straight across to the other side between two readings.
         pushed = direction;
-        return Codes(*toward[direction > 0 ? 1 : 0]);
+        return KeyCodesOf(toward[direction > 0 ? 1 : 0]);
     }
     if (value > -RestBelow && value < RestBelow) pushed = 0;
     return {};
