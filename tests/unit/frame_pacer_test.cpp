@@ -21,6 +21,8 @@ TEST(FramePacer, ShowsOnceARefreshLessAnEighth) {
 
 // A backend in virtual time: sleeping moves the clock (lateMicros past the wake time, as a
 // browser's turn can end late), showing takes showMicros.
+enum class Waiting { Nothing, Picture };
+
 struct VirtualWait final : PacedWait {
     FramePacer& pacer;
     int64_t now;
@@ -29,8 +31,9 @@ struct VirtualWait final : PacedWait {
     int64_t showMicros;
     std::string log;
 
-    VirtualWait(FramePacer& p, int64_t start, bool picture, int64_t late, int64_t showCost)
-        : pacer(p), now(start), waiting(picture), lateMicros(late), showMicros(showCost) {}
+    VirtualWait(FramePacer& p, int64_t start, Waiting picture, int64_t late, int64_t showCost)
+        : pacer(p), now(start), waiting(picture == Waiting::Picture), lateMicros(late),
+          showMicros(showCost) {}
     int64_t nowMicros() override { return now; }
     bool pictureWaiting() override { return waiting; }
     void showPicture(int64_t at) override {
@@ -74,7 +77,9 @@ TEST(FramePacer, PutsAWaitingPictureUpWhenItsTimeComes) {
         SCOPED_TRACE(c.why);
         FramePacer pacer(c.showIntervalMicros);
         pacer.shown(c.lastShownMicros);
-        VirtualWait wait(pacer, c.startMicros, c.pictureWaiting, c.lateMicros, c.showMicros);
+        VirtualWait wait(pacer, c.startMicros,
+                         c.pictureWaiting ? Waiting::Picture : Waiting::Nothing, c.lateMicros,
+                         c.showMicros);
         EXPECT_EQ(PacedSleep(c.deadlineMicros, pacer, wait), c.endMicros);
         EXPECT_EQ(wait.log, c.log);
     }
@@ -106,7 +111,7 @@ TEST(DelayRun, KeepsOneRunningDeadline) {
 // A run of 16 ms waits whose turns each end 3 ms late keeps the 16 ms pace.
 TEST(DelayRun, ARunOfLateTurnsDoesNotDrift) {
     FramePacer pacer(12000);
-    VirtualWait wait(pacer, 0, false, 3000, 0);
+    VirtualWait wait(pacer, 0, Waiting::Nothing, 3000, 0);
     DelayRun run;
     std::vector<int64_t> deadlines;
     for (int i = 0; i < 4; ++i) {
