@@ -15,6 +15,7 @@ test=("${play[@]}" "${web[@]}"
       libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick openbox
       dpkg-dev file lintian appstream desktop-file-utils man-db # building and checking the .deb
       clang libclang-rt-14-dev llvm # the sanitizer build, libFuzzer, symbolized reports
+      clang-format # the format test
       chromium) # the browser tests
 case "${1:-}" in
 play) packages=("${play[@]}") ;;

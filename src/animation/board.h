@@ -3,8 +3,8 @@
 
 #include "platform/graphics.h"
 
-constexpr int BoardColour = 8;
-constexpr int ShellColour = 2;
+constexpr int BoardColour = DarkGray;
+constexpr int ShellColour = Green;
 constexpr int RowTop = 200;
 constexpr int RowBottom = 290;
 // A standing shell covers 156 x 91 pixels, its edges included.
@@ -32,6 +32,6 @@ constexpr int MoveKinds = 11;
 // A solid bar in the given colour. The fill is set before every bar: a pause during the key
 // poll leaves it blue.
 inline void FillBar(int colour, int x1, int y1, int x2, int y2) {
-    SetFillStyle(1, colour);
+    SetFillStyle(SolidFill, colour);
     Bar(x1, y1, x2, y2);
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int SideColour = 10;
-constexpr int MarkColour = 15;
+constexpr int SideColour = LightGreen;
+constexpr int MarkColour = White;
 constexpr int MarkTop = 231;
 constexpr int MarkBottom = 259;
 constexpr int FlipSteps = 180;
@@ -37,10 +37,11 @@ void FaceAroundMark(int faceFrom, int faceTo, int firstSideFrom, int firstSideTo
 
 } // namespace
 
-void FlipShell(int slot, bool showMark, bool opening) {
+void FlipShell(int slot, ShellMark showMark, ShellTurn opening) {
+    const bool isOpening = opening == ShellTurn::Opening;
     const int cx = SlotCentre(slot);
     // Opening brings the back face, which carries the mark, to the front.
-    const double zm = opening ? -10 : 10;
+    const double zm = isOpening ? -10 : 10;
     ModelPoint p[6] = {{-77, -10}, {-77, 10}, {77, 10}, {77, -10}, {-15, zm}, {15, zm}};
 
     const double a = -std::numbers::pi / 180;
@@ -63,7 +64,7 @@ void FlipShell(int slot, bool showMark, bool opening) {
 
         const bool firstHalf = i <= 90;
         // The marked face is visible in the first half when closing, the second when opening.
-        const bool markDrawn = showMark && firstHalf != opening;
+        const bool markDrawn = showMark == ShellMark::Shown && firstHalf != isOpening;
 
         if (firstHalf) {
             if (markDrawn) {

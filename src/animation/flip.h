@@ -1,4 +1,7 @@
 // Turning a standing shell half a turn about its vertical centre line.
 #pragma once
 
-void FlipShell(int slot, bool showMark, bool opening);
+enum class ShellMark { Hidden, Shown }; // the mark inside, seen while the face is turned to us
+enum class ShellTurn { Closing, Opening };
+
+void FlipShell(int slot, ShellMark showMark, ShellTurn opening);

@@ -19,7 +19,7 @@ void DrawDarkBevel(const PanelBevel& panel, int colour) {
 }
 
 void DrawBoardPanels() {
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     Bar(412, 10, 629, 69);
     Bar(11, 10, 399, 69);
     DrawLightBevel(TitleBevel, LightCyan);
@@ -29,9 +29,9 @@ void DrawBoardPanels() {
     DrawLightBevel(BoardBevel, White);
     DrawDarkBevel(BoardBevel, LightGray);
     Bar(11, 420, 629, 469);
-    SetFillStyle(1, DarkGray);
+    SetFillStyle(SolidFill, DarkGray);
     Bar(11, 80, 629, 409);
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     DrawLightBevel(StatusBevel, LightCyan);
     DrawDarkBevel(StatusBevel, Cyan);
 }

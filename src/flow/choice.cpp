@@ -15,7 +15,7 @@
 void DrawArrow(int slot) {
     int x = ArrowX(slot);
     SetColor(White);
-    SetFillStyle(1, Red);
+    SetFillStyle(SolidFill, Red);
     const PointType head[3] = {{x, 305}, {x - 20, 325}, {x + 20, 325}};
     FillPoly(3, head);
     Bar(x - 10, 325, x + 10, 355);
@@ -31,7 +31,7 @@ void DrawArrow(int slot) {
 
 void EraseArrow(int slot) {
     int x = ArrowX(slot);
-    SetFillStyle(1, DarkGray);
+    SetFillStyle(SolidFill, DarkGray);
     Bar(x - 25, 305, x + 25, 360);
 }
 
@@ -46,7 +46,7 @@ int ArrowSlotAfterKey(int slot, int code) {
 namespace {
 
 void DrawChoicePrompt() {
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     Bar(11, 420, 629, 469);
     SetColor(Yellow);
     OutTextXY(20, 445, "Indicate the marked shell");
@@ -80,12 +80,12 @@ int ChooseShell() {
 }
 
 void FlashScorePanel() {
-    SetFillStyle(1, LightBlue);
+    SetFillStyle(SolidFill, LightBlue);
     Bar(412, 10, 629, 69);
 }
 
 void RewriteScore() {
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     Bar(412, 10, 629, 69);
     SetColor(Yellow);
     WriteStatusText(420, 45, "Score : ");
@@ -105,14 +105,14 @@ void SweepWinTone() {
 RoundOutcome AskForShell(int markedSlot) {
     int arrowSlot = ChooseShell();
     bool won = arrowSlot == markedSlot;
-    FlipShell(arrowSlot, won, true);
+    FlipShell(arrowSlot, won ? ShellMark::Shown : ShellMark::Hidden, ShellTurn::Opening);
     EraseArrow(arrowSlot);
     if (won) {
         winCount = static_cast<int16_t>(winCount + 1);
         FlashScorePanel();
         SweepWinTone();
         RewriteScore();
-        FlipShell(arrowSlot, true, false);
+        FlipShell(arrowSlot, ShellMark::Shown, ShellTurn::Closing);
     } else {
         lossCount = static_cast<int16_t>(lossCount + 1);
         FlashScorePanel();
@@ -121,9 +121,9 @@ RoundOutcome AskForShell(int markedSlot) {
         NoSound();
         RewriteScore();
         // The chosen shell stays open, empty, while the marked one shows where the mark was.
-        FlipShell(markedSlot, true, true);
+        FlipShell(markedSlot, ShellMark::Shown, ShellTurn::Opening);
         Delay(1000);
-        FlipShell(markedSlot, true, false);
+        FlipShell(markedSlot, ShellMark::Shown, ShellTurn::Closing);
     }
     Delay(1000);
     return AfterRoundMenu();

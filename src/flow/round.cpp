@@ -55,10 +55,10 @@ void DropInShells() {
             int left = SlotLeft(k);
             int t = j - 100 * (k - 1);
             if (t >= -10 && t <= 200) {
-                SetFillStyle(1, Green);
+                SetFillStyle(SolidFill, Green);
                 Bar(left, t + ShellHeight - 1, SlotRight(k), t + ShellHeight - 1);
                 if (t >= 80) {
-                    SetFillStyle(1, DarkGray);
+                    SetFillStyle(SolidFill, DarkGray);
                     Bar(left, t, SlotRight(k), t);
                 }
             }
@@ -69,9 +69,11 @@ void DropInShells() {
 }
 
 void RevealMark(int markedSlot) {
-    for (int k = 1; k <= 3; ++k) FlipShell(k, k == markedSlot, true);
+    for (int k = 1; k <= 3; ++k)
+        FlipShell(k, k == markedSlot ? ShellMark::Shown : ShellMark::Hidden, ShellTurn::Opening);
     Delay(500);
-    for (int k = 1; k <= 3; ++k) FlipShell(k, k == markedSlot, false);
+    for (int k = 1; k <= 3; ++k)
+        FlipShell(k, k == markedSlot ? ShellMark::Shown : ShellMark::Hidden, ShellTurn::Closing);
 }
 
 // Shuffles until seventeen whole seconds have passed; the clock is read after each whole step,
@@ -88,8 +90,8 @@ void TimedShuffle(int speedValue, int& markedSlot) {
 
 } // namespace
 
-RoundOutcome PlayRound(int speedValue, bool resetScore) {
-    if (resetScore) ResetScore();
+RoundOutcome PlayRound(int speedValue, Score resetScore) {
+    if (resetScore == Score::Reset) ResetScore();
     DrawBoardPanels();
     DrawTitle();
     DrawScoreLine();

@@ -3,4 +3,6 @@
 
 #include "game/round_outcome.h"
 
-RoundOutcome PlayRound(int speedValue, bool resetScore);
+enum class Score { Keep, Reset };
+
+RoundOutcome PlayRound(int speedValue, Score resetScore);

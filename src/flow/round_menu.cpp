@@ -38,7 +38,7 @@ RoundOutcome AfterRoundMenu() {
     SetColor(Yellow);
     WriteStatusText(20, 445, "Choose ...");
 
-    SetFillStyle(1, White);
+    SetFillStyle(SolidFill, White);
     Bar(20, 209, 620, 239);
     SetColor(Black);
     textBackground = White;
@@ -61,11 +61,11 @@ RoundOutcome AfterRoundMenu() {
         int previousTop = top;
         top = MenuTopAfterKey(top, code);
         if (top != previousTop) {
-            SetFillStyle(1, Blue);
+            SetFillStyle(SolidFill, Blue);
             Bar(20, previousTop, 620, previousTop + 30);
             SetColor(White);
             WriteItem(previousTop);
-            SetFillStyle(1, White);
+            SetFillStyle(SolidFill, White);
             Bar(20, top, 620, top + 30);
             SetColor(Black);
             WriteItem(top);

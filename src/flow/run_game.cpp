@@ -39,8 +39,8 @@ int RunProgram(const std::function<void()>& afterSeeding) {
 }
 
 void RunGame() {
-    int speedValue = ShowOpeningScreens(false);
-    bool resetScore = true;
+    int speedValue = ShowOpeningScreens(Intro::Show);
+    Score resetScore = Score::Reset;
     for (;;) {
         RoundOutcome outcome = ChangedSpeed;
         try {
@@ -48,7 +48,7 @@ void RunGame() {
         } catch (const RoundAbandoned&) {
             outcome = ChangedSpeed; // the N key: nothing more of the round, the gauge next
         }
-        resetScore = false;
-        if (outcome == ChangedSpeed) speedValue = ShowOpeningScreens(true);
+        resetScore = Score::Keep;
+        if (outcome == ChangedSpeed) speedValue = ShowOpeningScreens(Intro::Skip);
     }
 }

@@ -29,7 +29,7 @@ void PauseGame() {
 } // namespace
 
 void ClearStatusLine() {
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     Bar(20, 435, 620, 465);
 }
 

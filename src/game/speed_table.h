@@ -5,9 +5,11 @@
 
 #include "platform/text_file.h"
 
+// One speed's pace, a fraction in file order: a shell moves Round(speedValue * first / second)
+// + 1 pixels a frame while it rises or sinks (see VerticalStep).
 struct SpeedEntry {
-    int16_t first;
-    int16_t second;
+    int16_t first;  // the fraction's numerator
+    int16_t second; // its denominator; 0 stops the program when the entry is read
 };
 
 // Indexed 1 to 50; index 0 is unused.

@@ -40,6 +40,8 @@ void ClearDevice();
 
 void SetColor(int colour);
 int GetColor();
+// The one fill pattern the game uses: every pixel in the colour.
+constexpr int SolidFill = 1;
 void SetFillStyle(int pattern, int colour);
 
 void Bar(int x1, int y1, int x2, int y2);

@@ -44,9 +44,9 @@ const InstructionLine Instructions[] = {
 void ShowTitle() {
     SetTextStyle(GothicFont, 0, 7);
     SetTextJustify(CenterText, CenterText);
-    SetFillStyle(1, DarkGray);
+    SetFillStyle(SolidFill, DarkGray);
     Bar(100, 100, 540, 300);
-    SetFillStyle(1, Red);
+    SetFillStyle(SolidFill, Red);
     Bar(90, 90, 530, 290);
     SetColor(Yellow);
     // Six overlapping copies make one bold title.
@@ -70,11 +70,11 @@ int NextLineY(int stepX, int y) {
 
 void ShowInstructions() {
     SetColor(Yellow);
-    SetFillStyle(1, LightGray);
+    SetFillStyle(SolidFill, LightGray);
     Bar(0, 0, 640, 480);
-    SetFillStyle(1, DarkGray);
+    SetFillStyle(SolidFill, DarkGray);
     Bar(25, 25, 625, 470);
-    SetFillStyle(1, Red);
+    SetFillStyle(SolidFill, Red);
     Bar(15, 15, 615, 460);
     SetTextStyle(SmallFont, 0, 10);
     SetTextJustify(RightText, TopText);
@@ -98,11 +98,11 @@ void ShowInstructions() {
 
 } // namespace
 
-int ShowOpeningScreens(bool skipIntro) {
+int ShowOpeningScreens(Intro skipIntro) {
     ClearDevice();
-    SetFillStyle(1, LightGray);
+    SetFillStyle(SolidFill, LightGray);
     Bar(0, 0, 640, 480);
-    if (!skipIntro) {
+    if (skipIntro == Intro::Show) {
         ShowTitle();
         ShowInstructions();
     }

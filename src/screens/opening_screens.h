@@ -1,4 +1,6 @@
 // The title and instructions screens, then the speed gauge.
 #pragma once
 
-int ShowOpeningScreens(bool skipIntro);
+enum class Intro { Show, Skip };
+
+int ShowOpeningScreens(Intro skipIntro);

@@ -16,19 +16,19 @@ int TickY(int level) {
 void DrawGauge() {
     SetTextStyle(SmallFont, 0, 6);
     SetTextJustify(LeftText, CenterText);
-    SetFillStyle(1, DarkGray);
+    SetFillStyle(SolidFill, DarkGray);
     Bar(0, 0, 640, 480);
     Rectangle(70, 20, 250, 380);
     for (int k = 1; k <= 10; ++k) {
         Line(250, TickY(k), 255, TickY(k));
         OutTextXY(260, TickY(k), IntToStr(k));
     }
-    SetFillStyle(1, Black);
+    SetFillStyle(SolidFill, Black);
     Bar(71, 21, 249, 379);
     SetTextStyle(SansSerifFont, 0, 7);
     for (int dx = 1; dx <= 3; ++dx)
         for (int dy = 1; dy <= 2; ++dy) OutTextXY(320 + dx, 175 + dy, "Speed");
-    SetFillStyle(1, White);
+    SetFillStyle(SolidFill, White);
     const PointType upper[3] = {{60, 20}, {55, 40}, {65, 40}};
     const PointType lower[3] = {{60, 380}, {55, 360}, {65, 360}};
     FillPoly(3, upper);
@@ -97,7 +97,7 @@ int ChooseSpeed() {
         shownLevel = speedLevel;
     } while (code != KeyEnter);
 
-    SetFillStyle(1, DarkGray);
+    SetFillStyle(SolidFill, DarkGray);
     Bar(0, 0, 640, 480);
     int speedValue = 5 * speedLevel;
     ClearDevice();

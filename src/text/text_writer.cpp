@@ -10,7 +10,7 @@
 #include "platform/text_output.h"
 #include "text/accent_marks.h"
 
-int textBackground = 0;
+int textBackground = Black;
 
 namespace {
 

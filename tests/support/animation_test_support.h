@@ -75,9 +75,9 @@ struct PollProbe {
 
 // The board with three standing shells, drawn as a round draws it.
 inline void DrawBoard() {
-    SetFillStyle(1, BoardColour);
+    SetFillStyle(SolidFill, BoardColour);
     Bar(11, 80, 629, 409);
-    SetFillStyle(1, ShellColour);
+    SetFillStyle(SolidFill, ShellColour);
     for (int slot = 1; slot <= 3; ++slot) Bar(ShellLeft[slot], 200, ShellRight[slot], 290);
 }
 

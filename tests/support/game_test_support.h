@@ -44,7 +44,7 @@ struct KeysCase {
 
 // Every speed in use gets the supplied table's entry, so rounds run without the file.
 inline void FillSpeedTable() {
-    for (int i = 1; i <= 50; ++i) SpeedTable[i] = {11, 35};
+    for (int i = 1; i <= 50; ++i) SpeedTable[i] = {.first = 11, .second = 35};
 }
 
 // QuitGame closes the table file, so a test that quits needs it open.

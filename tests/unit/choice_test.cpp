@@ -63,7 +63,7 @@ TEST(Choice, KeysMoveTheArrowAndChoose) {
 
 TEST(Choice, ArrowShape) {
     ScriptedScreen screen;
-    SetFillStyle(1, DarkGray);
+    SetFillStyle(SolidFill, DarkGray);
     Bar(0, 0, 639, 479);
     DrawArrow(2);
     const int x = ArrowX(2);

@@ -23,7 +23,7 @@ int CentreColumn(int slot) {
 class Flip : public BoardTest {
   protected:
     // The picture once the given step's bars are drawn, the flip stopped there by the N key.
-    Screen StoppedAfterStep(int slot, bool showMark, bool opening, int step) {
+    Screen StoppedAfterStep(int slot, ShellMark showMark, ShellTurn opening, int step) {
         DrawBoard();
         probe.polls = 0;
         if (step == 180) {
@@ -111,7 +111,9 @@ TEST_F(Flip, PicturesAtTheWorkedSteps) {
         for (int slot = 1; slot <= 3; ++slot) {
             SCOPED_TRACE(std::string(c.what) + ", slot " + std::to_string(slot));
             EXPECT_EQ(Differences(Expected(slot, c),
-                                  StoppedAfterStep(slot, c.showMark, c.opening, c.step)),
+                                  StoppedAfterStep(
+                                      slot, c.showMark ? ShellMark::Shown : ShellMark::Hidden,
+                                      c.opening ? ShellTurn::Opening : ShellTurn::Closing, c.step)),
                       "");
         }
 }
@@ -121,7 +123,7 @@ TEST_F(Flip, StepNinetyOneAndAfterTheSideFaceIsOnTheRight) {
     // picture rather than worked out again.
     for (const int step : {91, 135, 170}) {
         SCOPED_TRACE("step " + std::to_string(step));
-        const Screen picture = StoppedAfterStep(2, false, true, step);
+        const Screen picture = StoppedAfterStep(2, ShellMark::Hidden, ShellTurn::Opening, step);
         const int cx = CentreColumn(2);
         std::vector<int> colours;
         for (int x = cx - 96; x <= cx + 96; ++x) {
@@ -137,15 +139,19 @@ TEST_F(Flip, StepNinetyOneAndAfterTheSideFaceIsOnTheRight) {
 
 TEST_F(Flip, MarkShowsOnlyOnTheMarkedFaceAndNothingLeavesTheShellsStretch) {
     struct Case {
-        bool showMark, opening;
+        ShellMark showMark;
+        ShellTurn opening;
         int firstWhiteStep, lastWhiteStep; // 0: none
     };
-    const Case cases[] = {
-        {false, true, 0, 0}, {false, false, 0, 0}, {true, true, 91, 180}, {true, false, 1, 90}};
+    const Case cases[] = {{ShellMark::Hidden, ShellTurn::Opening, 0, 0},
+                          {ShellMark::Hidden, ShellTurn::Closing, 0, 0},
+                          {ShellMark::Shown, ShellTurn::Opening, 91, 180},
+                          {ShellMark::Shown, ShellTurn::Closing, 1, 90}};
     for (const Case& c : cases)
         for (int slot = 1; slot <= 3; ++slot) {
-            SCOPED_TRACE("showMark " + std::to_string(c.showMark) + " opening " +
-                         std::to_string(c.opening) + " slot " + std::to_string(slot));
+            SCOPED_TRACE("showMark " + std::to_string(c.showMark == ShellMark::Shown) +
+                         " opening " + std::to_string(c.opening == ShellTurn::Opening) + " slot " +
+                         std::to_string(slot));
             DrawBoard();
             const int cx = CentreColumn(slot);
             TraceRecorder recorder;
@@ -156,9 +162,9 @@ TEST_F(Flip, MarkShowsOnlyOnTheMarkedFaceAndNothingLeavesTheShellsStretch) {
                 TracedBar bar;
                 if (line == "poll") ++step;
                 if (!ParseBar(line, bar)) continue;
-                if (bar.fill == 15) whiteSteps.insert(step);
-                EXPECT_TRUE(bar.fill == 15 || bar.fill == 10 || bar.fill == ShellColour ||
-                            bar.fill == BoardColour)
+                if (bar.fill == White) whiteSteps.insert(step);
+                EXPECT_TRUE(bar.fill == White || bar.fill == LightGreen ||
+                            bar.fill == ShellColour || bar.fill == BoardColour)
                     << line;
                 EXPECT_TRUE(
                     std::min(bar.x1, bar.x2) >= cx - 96 && std::max(bar.x1, bar.x2) <= cx + 96 &&
@@ -178,14 +184,14 @@ TEST_F(Flip, MarkShowsOnlyOnTheMarkedFaceAndNothingLeavesTheShellsStretch) {
 
 TEST_F(Flip, OpenAndCloseAgainLeavesTheShellOneColumnNarrower) {
     for (int slot = 1; slot <= 3; ++slot)
-        for (const bool showMark : {false, true}) {
+        for (const ShellMark showMark : {ShellMark::Hidden, ShellMark::Shown}) {
             DrawBoard();
-            FlipShell(slot, showMark, true);
-            FlipShell(slot, showMark, false);
+            FlipShell(slot, showMark, ShellTurn::Opening);
+            FlipShell(slot, showMark, ShellTurn::Closing);
             Screen expected = ThreeStandingShells();
             Paint(expected, {ShellRight[slot], RowTop, ShellRight[slot], RowBottom}, BoardColour);
             EXPECT_EQ(Differences(expected, CurrentScreen()), "")
-                << "slot " << slot << " showMark " << showMark;
+                << "slot " << slot << " showMark " << (showMark == ShellMark::Shown);
         }
 }
 
@@ -195,12 +201,12 @@ TEST_F(Flip, NewGameKeyStopsTheFlipAndNothingMoreIsDrawn) {
         DrawBoard();
         probe.polls = 0;
         probe.snapshotAtPoll = step + 1;
-        FlipShell(3, true, false);
+        FlipShell(3, ShellMark::Shown, ShellTurn::Closing);
         probe.snapshotAtPoll = 0;
         const Screen undisturbed = probe.snapshot;
 
         TraceRecorder recorder;
-        const Screen stopped = StoppedAfterStep(3, true, false, step);
+        const Screen stopped = StoppedAfterStep(3, ShellMark::Shown, ShellTurn::Closing, step);
         const auto lines = recorder.Stop();
         EXPECT_EQ(Differences(undisturbed, stopped), "");
         ASSERT_FALSE(lines.empty());
@@ -209,7 +215,7 @@ TEST_F(Flip, NewGameKeyStopsTheFlipAndNothingMoreIsDrawn) {
 }
 
 TEST_F(Flip, PauseMidFlipChangesNothingOnTheBoard) {
-    const Screen undisturbed = StoppedAfterStep(1, true, true, 180);
+    const Screen undisturbed = StoppedAfterStep(1, ShellMark::Shown, ShellTurn::Opening, 180);
     for (const int step : {1, 60, 91, 150, 180}) {
         SCOPED_TRACE("paused at step " + std::to_string(step));
         DrawBoard();
@@ -217,7 +223,7 @@ TEST_F(Flip, PauseMidFlipChangesNothingOnTheBoard) {
         probe.keyAtPoll = step;
         probe.keyCodes = {'p'};
         backend.addKey({{' '}, -1});
-        FlipShell(1, true, true);
+        FlipShell(1, ShellMark::Shown, ShellTurn::Opening);
         probe.keyAtPoll = 0;
         EXPECT_TRUE(backend.scriptUsedUp());
         Screen actual = CurrentScreen();

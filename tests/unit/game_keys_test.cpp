@@ -25,7 +25,7 @@ const char* const KeysText = "Esc - Quit, N - New game, P - Pause";
 void DrawStatusPanel() {
     SetTextStyle(SmallFont, 0, 8);
     SetTextJustify(LeftText, 1);
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     Bar(11, 420, 629, 469);
     SetColor(Yellow);
     WriteStatusText(20, 445, KeysText);
@@ -35,7 +35,7 @@ void DrawStatusPanel() {
 Screen StatusLineWith(const std::string& text) {
     ClearDevice();
     DrawStatusPanel();
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     Bar(20, 435, 620, 465);
     SetColor(Yellow);
     WriteStatusText(20, 445, text);

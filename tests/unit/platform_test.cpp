@@ -47,13 +47,13 @@ TEST(Graphics, DrawingBeforeInitGraphStops) {
 
 TEST(Graphics, BarCoversBothCornersInAnyOrderAndClips) {
     HeadlessScreen screen;
-    SetFillStyle(1, Red);
+    SetFillStyle(SolidFill, Red);
     Bar(20, 30, 10, 25);
     for (int y = 24; y <= 31; ++y)
         for (int x = 9; x <= 21; ++x)
             EXPECT_EQ(GetPixel(x, y), (x >= 10 && x <= 20 && y >= 25 && y <= 30) ? Red : Black)
                 << x << "," << y;
-    SetFillStyle(1, Blue);
+    SetFillStyle(SolidFill, Blue);
     Bar(-50, 470, 700, 900); // clipped, nothing outside the buffer
     EXPECT_EQ(GetPixel(0, 479), Blue);
     EXPECT_EQ(GetPixel(639, 470), Blue);
@@ -88,7 +88,7 @@ TEST(Graphics, LinesRectanglesCircles) {
 TEST(Graphics, FillPolyFillsAndOutlines) {
     HeadlessScreen screen;
     SetColor(White);
-    SetFillStyle(1, Red);
+    SetFillStyle(SolidFill, Red);
     const PointType head[] = {{138, 305}, {118, 325}, {158, 325}};
     FillPoly(3, head);
     EXPECT_EQ(GetPixel(138, 315), Red);

@@ -107,7 +107,7 @@ struct RoundRun {
 };
 
 // One round at speed 15 from the given seed, with the choice and menu keys given.
-RoundRun PlayOneRound(uint32_t seed, const std::string& keys, bool resetScore = true) {
+RoundRun PlayOneRound(uint32_t seed, const std::string& keys, Score resetScore = Score::Reset) {
     FillSpeedTable();
     ScriptedScreen screen(keys);
     RoundRun run;
@@ -145,7 +145,7 @@ TEST(Round, ShellsDropIntoTheirSlots) {
 TEST(Round, ScoreFiguresStandOneSpaceRightOfTheLabel) {
     winCount = 3;
     lossCount = 12;
-    const RoundRun run = PlayOneRound(5, "Enter Enter", false);
+    const RoundRun run = PlayOneRound(5, "Enter Enter", Score::Keep);
     ScriptedScreen measure;
     SetTextStyle(SmallFont, 0, 8);
     // Deliberately measured on "Score : " with its trailing space.
@@ -165,7 +165,7 @@ TEST(Round, ScoreFiguresStandOneSpaceRightOfTheLabel) {
 TEST(Round, ResetScoreStartsFromNothing) {
     winCount = 3;
     lossCount = 12;
-    const RoundRun run = PlayOneRound(5, "Enter Enter", true);
+    const RoundRun run = PlayOneRound(5, "Enter Enter", Score::Reset);
     bool found = false;
     for (const TracedCall& call : run.calls)
         if (call.name == "OutTextXY" && OutText(call) == "0/0") found = true;
@@ -199,7 +199,7 @@ TEST(Round, NWhileTheBoardIsDrawnEndsTheRoundAtTheFirstPoll) {
     ScriptedScreen screen;
     screen.backend.addKey({{'N'}, 0});
     TraceRecorder trace;
-    EXPECT_THROW(PlayRound(15, true), RoundAbandoned);
+    EXPECT_THROW(PlayRound(15, Score::Reset), RoundAbandoned);
     // The idle wait polled it: no shell row was drawn.
     for (const TracedCall& call : trace.calls())
         EXPECT_FALSE(call.name == "Bar" && Numbers(call.args)[4] == Green) << call.args;
@@ -211,7 +211,7 @@ TEST(Round, NDuringTheDropInStopsItThere) {
     // The idle wait takes half a second; the third shell starts 600 ms into the drop-in.
     screen.backend.addKey({{'n'}, 1000000});
     TraceRecorder trace;
-    EXPECT_THROW(PlayRound(15, true), RoundAbandoned);
+    EXPECT_THROW(PlayRound(15, Score::Reset), RoundAbandoned);
     const std::vector<TracedCall> calls = trace.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().name, "ReadKey");
@@ -231,7 +231,7 @@ TEST(Round, PauseDuringTheDropInHoldsTheShells) {
     });
     TraceRecorder trace;
     // The script ends at the choice.
-    EXPECT_EQ(ExitCodeOf([] { PlayRound(15, true); }), 3);
+    EXPECT_EQ(ExitCodeOf([] { PlayRound(15, Score::Reset); }), 3);
     ASSERT_FALSE(paused.empty());
     // Paused at one second: the status line says so and the third shell has not started.
     EXPECT_EQ(PixelOf(paused, ShellLeft[3] + 70, 81), DarkGray);

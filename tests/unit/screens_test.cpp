@@ -96,7 +96,7 @@ TEST(OpeningScreens, TitleStaysThreeSecondsWithoutAKey) {
     screen.backend.setOnBlock([&] {
         if (instructionsAt < 0) instructionsAt = screen.backend.nowMicros();
     });
-    EXPECT_EQ(ShowOpeningScreens(false), 15);
+    EXPECT_EQ(ShowOpeningScreens(Intro::Show), 15);
     EXPECT_GE(instructionsAt, 3000000);
     EXPECT_LT(instructionsAt, 3100000);
 }
@@ -110,7 +110,7 @@ TEST(OpeningScreens, KeyEndsTitleAndIsDiscarded) {
         blockTimes.push_back(screen.backend.nowMicros());
         blockCorner.push_back(GetPixel(5, 5));
     });
-    EXPECT_EQ(ShowOpeningScreens(false), 15);
+    EXPECT_EQ(ShowOpeningScreens(Intro::Show), 15);
     ASSERT_EQ(blockTimes.size(), 4u);
     EXPECT_LT(blockTimes[0], 1010000);
     // Esc and an arrow leave the instructions standing (light grey corner); Enter leads to the
@@ -122,7 +122,7 @@ TEST(OpeningScreens, SkipIntroGoesStraightToTheGauge) {
     ScriptedScreen screen("Up Enter");
     int blocks = 0;
     screen.backend.setOnBlock([&] { ++blocks; });
-    EXPECT_EQ(ShowOpeningScreens(true), 20);
+    EXPECT_EQ(ShowOpeningScreens(Intro::Skip), 20);
     EXPECT_EQ(blocks, 2);
     EXPECT_EQ(screen.backend.nowMicros(), 0);
 }
@@ -133,7 +133,7 @@ TEST(OpeningScreens, MatchReferenceImages) {
     screen.backend.setOnSleep([&](int64_t) {
         if (title.empty()) title = CurrentScreen();
     });
-    ShowOpeningScreens(false);
+    ShowOpeningScreens(Intro::Show);
     ASSERT_EQ(screen.blockFrames.size(), 2u);
     ExpectMatchesGolden("title", title);
     ExpectMatchesGolden("instructions", screen.blockFrames[0]);

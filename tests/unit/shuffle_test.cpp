@@ -118,6 +118,7 @@ class Shuffle : public BoardTest {
     // Ten entries in use: slow and fast, steps that turn the shells over more than their own
     // height in one frame, and entries out of range that the step is brought back from.
     void UseTestSpeeds() {
+        // {first, second} each
         const SpeedEntry entries[] = {{0, 7}, {1, 3},  {1, 1},  {1, 4},  {2, 1},
                                       {3, 1}, {-1, 1}, {11, 4}, {23, 9}, {100, 1}};
         for (int i = 0; i < 10; ++i) SpeedTable[5 * (i + 1)] = entries[i];
@@ -130,7 +131,7 @@ class Shuffle : public BoardTest {
 TEST_F(Shuffle, VerticalStepFromTheSpeedEntry) {
     struct Case {
         int speedValue;
-        SpeedEntry entry;
+        SpeedEntry entry; // {first, second}: the step is Round(speedValue * first / second) + 1
         int step;
     };
     const Case cases[] = {
@@ -159,7 +160,7 @@ TEST_F(Shuffle, VerticalStepFromTheSpeedEntry) {
 }
 
 TEST_F(Shuffle, ZeroSecondStopsWithRunTimeError200AtTheFirstMoveThatReadsIt) {
-    SpeedTable[20] = {3, 0};
+    SpeedTable[20] = {.first = 3, .second = 0};
     testing::internal::CaptureStdout();
     EXPECT_EQ(ExitCodeOf([] { VerticalStep(20); }), 200);
 
@@ -179,7 +180,7 @@ TEST_F(Shuffle, ZeroSecondStopsWithRunTimeError200AtTheFirstMoveThatReadsIt) {
 }
 
 TEST_F(Shuffle, NoMoveDrawsNothingAndPollsNoKey) {
-    SpeedTable[20] = {3, 0}; // not even read
+    SpeedTable[20] = {.first = 3, .second = 0}; // not even read
     backend.addKey({{'n'}, 0});
     int markedSlot = 3;
     RandSeed = 0; // the first draw below 11 is 0
@@ -223,8 +224,8 @@ void Play(const Motion& m) {
 }
 
 TEST_F(Shuffle, EachStepPlaysTheMoveItsDrawsPick) {
-    SpeedTable[25] = {2, 1};            // vertical step 51, crossing of an exchange 25
-    std::set<std::pair<int, int>> seen; // move kind group and riser choice
+    SpeedTable[25] = {.first = 2, .second = 1}; // vertical step 51, crossing of an exchange 25
+    std::set<std::pair<int, int>> seen;         // move kind group and riser choice
     for (uint32_t seed = 1; seed <= 200; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         DrawBoard();
@@ -280,7 +281,7 @@ TEST_F(Shuffle, SwapMoveFollowsTheMarkedShell) {
     };
     const Case cases[] = {{1, 3, 2, 2}, {1, 3, 3, 1}, {1, 3, 1, 3}, {3, 1, 1, 3}, {3, 1, 2, 2},
                           {1, 2, 1, 2}, {2, 1, 1, 2}, {1, 2, 3, 3}, {2, 3, 2, 3}, {3, 2, 3, 2}};
-    SpeedTable[10] = {1, 3};
+    SpeedTable[10] = {.first = 1, .second = 3};
     for (const Case& c : cases)
         for (const uint32_t seed : {1u, 2u}) { // the first draw below 2 gives 0, then 1
             RandSeed = seed;
@@ -292,7 +293,7 @@ TEST_F(Shuffle, SwapMoveFollowsTheMarkedShell) {
 }
 
 TEST_F(Shuffle, NewGameKeyDuringAnExchangeLeavesMarkedSlotAlone) {
-    SpeedTable[10] = {1, 3};
+    SpeedTable[10] = {.first = 1, .second = 3};
     RandSeed = 5;
     int markedSlot = 1;
     SwapMove(1, 3, 10, markedSlot);

@@ -344,7 +344,7 @@ TEST(PlatformTextScreen, ShownAfterCloseGraphWithAConsoleFont) {
     ConsoleFontFor font(Parsed(Psf1Fixture()));
     Showing showing;
     auto scope = StartGraphics(showing.backend);
-    SetFillStyle(1, Red);
+    SetFillStyle(SolidFill, Red);
     Bar(0, 0, 639, 479);
     CloseGraph();
     GotoXY(27, 12);
@@ -374,7 +374,7 @@ TEST(PlatformTextScreen, ShownAfterCloseGraphWithAConsoleFont) {
 TEST(PlatformTextScreen, WithoutAConsoleFontTheScreenClosesAsBefore) {
     Showing showing;
     auto scope = StartGraphics(showing.backend);
-    SetFillStyle(1, Red);
+    SetFillStyle(SolidFill, Red);
     Bar(0, 0, 639, 479);
     Delay(10);
     CloseGraph();

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "backends/common/audio_clock.h"
 #include "backends/common/beeper_synth.h"
-#include "backends/sdl/audio_clock.h"
 
 class SdlAudio {
   public:

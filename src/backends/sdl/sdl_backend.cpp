@@ -1,7 +1,6 @@
 #include "backends/sdl/sdl_backend.h"
 
-#include <algorithm>
-
+#include "backends/common/frame_pacer.h"
 #include "backends/sdl/sdl_time.h"
 
 namespace {
@@ -48,7 +47,7 @@ void SdlBackend::closeScreen() {
 void SdlBackend::present(const Picture& picture) {
     if (!window_.isOpen()) return;
     window_.setPicture(picture);
-    if (nowMicros() >= window_.nextShowMicros()) window_.show(nowMicros());
+    if (nowMicros() >= window_.pacer().nextShowMicros()) window_.show(nowMicros());
 }
 
 void SdlBackend::drainEvents() {
@@ -89,29 +88,29 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
 }
 
 void SdlBackend::sleepUntil(int64_t micros) {
-    for (;;) {
-        if (window_.isOpen() && nowMicros() - lastPumpMicros_ >= PumpIntervalMicros) drainEvents();
-        reportClose();
-        int64_t now = nowMicros();
-        // A frame drawn before the wait goes on screen at the next refresh, not after it.
-        int64_t showAt = window_.nextShowMicros();
-        const bool waiting = window_.isOpen() && window_.pictureWaiting();
-        if (waiting && now >= showAt) {
-            window_.show(now);
-            now = nowMicros();
-            showAt = window_.nextShowMicros();
+    // Events are fetched now and then, and a long wait sleeps in the event wait.
+    struct Turns final : PacedWait {
+        SdlBackend& b;
+        explicit Turns(SdlBackend& backend) : b(backend) {}
+        void beginTurn() override {
+            if (b.window_.isOpen() && b.nowMicros() - b.lastPumpMicros_ >= PumpIntervalMicros)
+                b.drainEvents();
+            b.reportClose();
         }
-        if (now >= micros) return;
-        int64_t wakeAt = micros;
-        if (window_.isOpen() && window_.pictureWaiting()) wakeAt = std::min(wakeAt, showAt);
-        const int64_t remaining = wakeAt - now;
-        if (window_.isOpen() && remaining >= EventWaitMicros) {
-            const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);
-            if (events_.wait(timeoutMs)) drainEvents();
-        } else {
-            SleepUntilNanos(epochNanos_ + wakeAt * 1000);
+        int64_t nowMicros() override { return b.nowMicros(); }
+        bool pictureWaiting() override { return b.window_.isOpen() && b.window_.pictureWaiting(); }
+        void showPicture(int64_t now) override { b.window_.show(now); }
+        void sleepUntil(int64_t wakeAt, int64_t now) override {
+            const int64_t remaining = wakeAt - now;
+            if (b.window_.isOpen() && remaining >= EventWaitMicros) {
+                const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);
+                if (b.events_.wait(timeoutMs)) b.drainEvents();
+            } else {
+                SleepUntilNanos(b.epochNanos_ + wakeAt * 1000);
+            }
         }
-    }
+    } turns(*this);
+    PacedSleep(micros, window_.pacer(), turns);
 }
 
 void SdlBackend::tone(int hz) {

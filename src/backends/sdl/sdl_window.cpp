@@ -105,7 +105,7 @@ void SdlWindow::show(int64_t nowMicros) {
     if (picture_ && pending_.pixels != nullptr)
         picture_->show(pending_.pixels, pending_.width, pending_.height);
     pictureDirty_ = false;
-    lastShownMicros_ = nowMicros;
+    pacer_.shown(nowMicros);
 }
 
 void SdlWindow::redraw() {
@@ -150,5 +150,6 @@ void SdlWindow::toggleFullScreen() {
 void SdlWindow::readRefreshRate() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-        refreshMicros_ = 1000000 / mode.refresh_rate;
+        pacer_.setShowIntervalMicros(
+            FramePacer::ShowIntervalForRefresh(1000000 / mode.refresh_rate));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "backends/common/frame_pacer.h"
 #include "backends/sdl/window_picture.h"
 #include "platform/backend.h"
 
@@ -32,22 +33,18 @@ class SdlWindow {
     void toggleFullScreen();
     void readRefreshRate();
 
-    // The earliest time for the next picture: one refresh after the last, less an eighth, so a
-    // game that draws at the display's rate shows each frame as it comes, not a sleep later.
-    int64_t nextShowMicros() const {
-        return lastShownMicros_ + refreshMicros_ - refreshMicros_ / 8;
-    }
+    // When pictures may go up: at the display's refresh.
+    const FramePacer& pacer() const { return pacer_; }
     // Window pixels pushed to the display so far.
     int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
 
   private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPicture> picture_;
-    int64_t refreshMicros_ = 16667;
+    FramePacer pacer_{FramePacer::ShowIntervalForRefresh(16667)};
 
     Picture pending_;
     bool pictureDirty_ = false;
-    int64_t lastShownMicros_ = -1000000;
 
     // Full screen by our own hand, where no window manager would do it: the window covers the
     // display, and goes back to where it was.

@@ -10,17 +10,7 @@
 
 namespace {
 
-// The canvas takes a picture at most every 12 ms: each 1/60 s motion frame goes up on time,
-// the 4 ms steps of a flip do not all. The newest one goes up before the game blocks for a key.
-constexpr int64_t ShowIntervalMicros = 12000;
-// A wait goes on from the deadline of the one before when the game went on from that one at
-// once (a poll, a few lines drawn) and it ended late by no more than a held-up turn of the
-// browser (its first picture can take a few hundred milliseconds); a page held longer (in the
-// background) starts again from now.
-constexpr int64_t DelayRunGapMicros = 4000;
-constexpr int64_t DelayCatchUpMicros = 500000;
 constexpr int KeyChunk = 64;
-constexpr std::size_t MaxTonesBeforeAudio = 10000;
 
 WebBackend* live = nullptr;
 
@@ -29,7 +19,10 @@ WebBackend* live = nullptr;
 WebBackend::WebBackend() : epochMs_(korval_page_now_ms()) {
     live = this;
     const int rate = korval_page_audio_rate();
-    if (rate > 0) synth_ = std::make_unique<BeeperSynth>(rate);
+    if (rate > 0) {
+        synth_ = std::make_unique<BeeperSynth>(rate);
+        runClock_ = std::make_unique<AudioRunClock>(rate);
+    }
 }
 
 WebBackend::~WebBackend() {
@@ -63,7 +56,7 @@ void WebBackend::present(const Picture& picture) {
 
 void WebBackend::show() {
     dirty_ = false;
-    lastShownMicros_ = nowMicros();
+    pacer_.shown(nowMicros());
     if (picture_.pixels == nullptr || picture_.width <= 0 || picture_.height <= 0) return;
     // Canvas pixels are R, G, B, A in memory: little-endian 0xAABBGGRR.
     static uint32_t colourOf[256];
@@ -124,37 +117,26 @@ std::vector<uint8_t> WebBackend::waitKeys() {
 // ---- Time ----
 
 void WebBackend::sleepUntil(int64_t micros) {
-    for (;;) {
-        int64_t now = nowMicros();
-        int64_t showAt = lastShownMicros_ + ShowIntervalMicros;
-        if (dirty_ && now >= showAt) {
-            show();
-            now = nowMicros();
-            showAt = now + ShowIntervalMicros;
+    // Every sleep is a turn of the browser's event loop.
+    struct Turns final : PacedWait {
+        WebBackend& b;
+        explicit Turns(WebBackend& backend) : b(backend) {}
+        int64_t nowMicros() override { return b.nowMicros(); }
+        bool pictureWaiting() override { return b.dirty_; }
+        void showPicture(int64_t) override { b.show(); }
+        void sleepUntil(int64_t wakeAt, int64_t) override {
+            korval_page_sleep(b.epochMs_ + static_cast<double>(wakeAt) / 1000.0);
         }
-        if (now >= micros) {
-            lastDeadline_ = micros;
-            lastWokeMicros_ = now;
-            return;
-        }
-        int64_t wakeAt = micros;
-        if (dirty_) wakeAt = std::min(wakeAt, showAt);
-        korval_page_sleep(epochMs_ + static_cast<double>(wakeAt) / 1000.0);
-    }
+    } turns(*this);
+    delayRun_.woke(micros, PacedSleep(micros, pacer_, turns));
 }
 
 int64_t WebBackend::delayStartMicros(int64_t now) {
-    const bool run = now - lastWokeMicros_ <= DelayRunGapMicros &&
-                     lastWokeMicros_ - lastDeadline_ <= DelayCatchUpMicros;
-    return run ? lastDeadline_ : now;
+    return delayRun_.startMicros(now);
 }
 
 // ---- Beeper ----
 // The page runs its audio only while the beeper sounds, so waiting for a key costs nothing.
-
-int64_t WebBackend::sampleAt(int64_t micros) const {
-    return anchorSample_ + (micros - anchorMicros_) * synth_->sampleRate() / 1000000;
-}
 
 void WebBackend::tone(int hz) {
     if (!synth_) return;
@@ -162,18 +144,14 @@ void WebBackend::tone(int hz) {
     if (!audioRunning_) {
         if (hz <= 0) return;
         audioRunning_ = true;
-        anchored_ = false;
-        anchorMicros_ = now;
-        beforeAnchor_.clear();
+        runClock_->runStarted(now);
         korval_page_audio_run(1);
     }
-    if (!anchored_) {
-        // Audio that never starts (a page in the background) must not hoard tones.
-        if (beforeAnchor_.size() >= MaxTonesBeforeAudio) beforeAnchor_.clear();
-        beforeAnchor_.push_back(ToneChange{now, hz});
+    if (!runClock_->anchored()) {
+        runClock_->hold(now, hz);
         return;
     }
-    synth_->setTone(std::max(sampleAt(now), synth_->position()), hz);
+    synth_->setTone(std::max(runClock_->sampleAt(now), synth_->position()), hz);
 }
 
 void WebBackend::silence() {
@@ -182,22 +160,16 @@ void WebBackend::silence() {
 
 const float* WebBackend::renderAudio(int count) {
     if (!synth_ || count <= 0) return nullptr;
-    if (audioRunning_ && !anchored_) {
-        // The run's first tone goes into this buffer, or later if the audio started at once:
-        // the game's "now" stays a buffer and a half ahead of what is rendered.
-        const int rate = synth_->sampleRate();
-        const int64_t late = (nowMicros() - anchorMicros_) * rate / 1000000;
-        anchorSample_ = synth_->position() + std::max<int64_t>(0, int64_t{count} * 3 / 2 - late);
-        anchored_ = true;
-        for (const ToneChange& change : beforeAnchor_)
-            synth_->setTone(sampleAt(change.micros), change.hz);
-        beforeAnchor_.clear();
+    if (audioRunning_ && !runClock_->anchored()) {
+        for (const AudioRunClock::ToneChange& change :
+             runClock_->anchor(nowMicros(), synth_->position(), count))
+            synth_->setTone(change.at, change.hz);
     }
     samples_.resize(static_cast<std::size_t>(count));
     floats_.resize(static_cast<std::size_t>(count));
     synth_->render(samples_.data(), samples_.size());
     for (std::size_t i = 0; i < samples_.size(); ++i) floats_[i] = samples_[i] / 32768.0f;
-    if (audioRunning_ && anchored_ && synth_->quiet()) {
+    if (audioRunning_ && runClock_->anchored() && synth_->quiet()) {
         audioRunning_ = false;
         korval_page_audio_run(0);
     }

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "backends/common/audio_clock.h"
 #include "backends/common/beeper_synth.h"
 #include "backends/common/damage_finder.h"
+#include "backends/common/frame_pacer.h"
 #include "platform/backend.h"
 
 class WebBackend final : public Backend {
@@ -38,32 +40,23 @@ class WebBackend final : public Backend {
 
   private:
     void show();
-    int64_t sampleAt(int64_t micros) const;
 
     double epochMs_;
     Picture picture_{};
     bool dirty_ = false;
-    int64_t lastShownMicros_ = -1000000;
-    int64_t lastDeadline_ = -1000000;   // where the last sleep was due to end
-    int64_t lastWokeMicros_ = -1000000; // and when it did
+    // The canvas takes a picture at most every 12 ms: each 1/60 s motion frame goes up on time,
+    // the 4 ms steps of a flip do not all. The newest one goes up before the game blocks for a
+    // key.
+    FramePacer pacer_{12000};
+    DelayRun delayRun_;
     std::vector<uint32_t> rgba_;
     DamageFinder damage_;          // what changed since the picture last put up
     std::vector<int> partCorners_; // x, y, width, height of each changed part
 
-    struct ToneChange {
-        int64_t micros;
-        int hz;
-    };
-
     std::unique_ptr<BeeperSynth> synth_;
-    // The page's audio runs from a tone until the beeper is quiet again. Each run maps the
-    // game's time to samples from its first tone on, so every tone keeps the length and the
-    // spacing the game gave it however late the audio starts.
+    // The page's audio runs from a tone until the beeper is quiet again.
     bool audioRunning_ = false;
-    bool anchored_ = false;
-    int64_t anchorMicros_ = 0;             // the run's first tone, on the game's clock
-    int64_t anchorSample_ = 0;             // and the sample it starts at
-    std::vector<ToneChange> beforeAnchor_; // tones until the audio's first callback
+    std::unique_ptr<AudioRunClock> runClock_;
     std::vector<int16_t> samples_;
     std::vector<float> floats_;
 };

@@ -2,7 +2,7 @@
 // a buffer and a half ahead of the device, and follows the device's requests smoothly.
 #include <gtest/gtest.h>
 
-#include "backends/sdl/audio_clock.h"
+#include "backends/common/audio_clock.h"
 
 namespace {
 

@@ -1,0 +1,185 @@
+// The pacing both the desktop and the page use, in virtual time: when a wait puts its picture
+// up, where a run of short waits starts, and the page's tones anchored to its audio stream.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/common/audio_clock.h"
+#include "backends/common/frame_pacer.h"
+
+namespace {
+
+TEST(FramePacer, ShowsOnceARefreshLessAnEighth) {
+    const struct {
+        int64_t refreshMicros, showIntervalMicros;
+    } Cases[] = {{16667, 14584}, {6944, 6076}, {33333, 29167}};
+    for (const auto& c : Cases)
+        EXPECT_EQ(FramePacer::ShowIntervalForRefresh(c.refreshMicros), c.showIntervalMicros)
+            << c.refreshMicros;
+}
+
+// A backend in virtual time: sleeping moves the clock (lateMicros past the wake time, as a
+// browser's turn can end late), showing takes showMicros.
+enum class Waiting { Nothing, Picture };
+
+struct VirtualWait final : PacedWait {
+    FramePacer& pacer;
+    int64_t now;
+    bool waiting;
+    int64_t lateMicros;
+    int64_t showMicros;
+    std::string log;
+
+    VirtualWait(FramePacer& p, int64_t start, Waiting picture, int64_t late, int64_t showCost)
+        : pacer(p), now(start), waiting(picture == Waiting::Picture), lateMicros(late),
+          showMicros(showCost) {}
+    int64_t nowMicros() override { return now; }
+    bool pictureWaiting() override { return waiting; }
+    void showPicture(int64_t at) override {
+        log += "show " + std::to_string(at) + "; ";
+        pacer.shown(at);
+        waiting = false;
+        now += showMicros;
+    }
+    void sleepUntil(int64_t wakeAt, int64_t) override {
+        log += "sleep " + std::to_string(wakeAt) + "; ";
+        now = std::max(now, wakeAt) + lateMicros;
+    }
+};
+
+TEST(FramePacer, PutsAWaitingPictureUpWhenItsTimeComes) {
+    const struct {
+        const char* why;
+        int64_t showIntervalMicros, lastShownMicros, startMicros, deadlineMicros;
+        bool pictureWaiting;
+        int64_t lateMicros, showMicros;
+        const char* log;
+        int64_t endMicros;
+    } Cases[] = {
+        {"no picture: one sleep", 14584, -1000000, 0, 10000, false, 0, 0, "sleep 10000; ", 10000},
+        {"a picture long due goes up at once", 14584, -1000000, 0, 16000, true, 0, 500,
+         "show 0; sleep 16000; ", 16000},
+        {"60 Hz: the picture waits for its refresh, then the wait goes on", 14584, -5000, 0, 16667,
+         true, 0, 0, "sleep 9584; show 9584; sleep 16667; ", 16667},
+        {"the page: a 4 ms flip step ends before the next show", 12000, -2000, 0, 4000, true, 0, 0,
+         "sleep 4000; ", 4000},
+        {"the page: a motion frame goes up within its 1/60 s", 12000, -2000, 0, 16667, true, 0, 300,
+         "sleep 10000; show 10000; sleep 16667; ", 16667},
+        {"a deadline already past: the picture still goes up first", 14584, -1000000, 5000, 4000,
+         true, 0, 0, "show 5000; ", 5000},
+        {"a browser turn that ends late", 12000, -1000000, 0, 10000, false, 3000, 0,
+         "sleep 10000; ", 13000},
+        {"a late show wake-up still shows before the deadline", 12000, -2000, 0, 16667, true, 2000,
+         0, "sleep 10000; show 12000; sleep 16667; ", 18667},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.why);
+        FramePacer pacer(c.showIntervalMicros);
+        pacer.shown(c.lastShownMicros);
+        VirtualWait wait(pacer, c.startMicros,
+                         c.pictureWaiting ? Waiting::Picture : Waiting::Nothing, c.lateMicros,
+                         c.showMicros);
+        EXPECT_EQ(PacedSleep(c.deadlineMicros, pacer, wait), c.endMicros);
+        EXPECT_EQ(wait.log, c.log);
+    }
+}
+
+// The page's running deadline: a run of short waits counts from the last deadline while the
+// game went on at once and the browser held it up for less than half a second.
+TEST(DelayRun, KeepsOneRunningDeadline) {
+    const struct {
+        const char* why;
+        int64_t deadlineMicros, wokeMicros; // the wait before; -1: none
+        int64_t nowMicros, startMicros;
+    } Cases[] = {
+        {"no wait before: from now", -1, -1, 0, 0},
+        {"on at once after a turn 0.5 ms late: from the deadline", 10000, 10500, 12000, 10000},
+        {"4 ms after waking is still at once", 10000, 10500, 14500, 10000},
+        {"later than that: from now", 10000, 10500, 14501, 14501},
+        {"held up half a second: still caught up", 10000, 510000, 511000, 10000},
+        {"held up longer (in the background): from now", 10000, 510001, 510001, 510001},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.why);
+        DelayRun run;
+        if (c.deadlineMicros >= 0) run.woke(c.deadlineMicros, c.wokeMicros);
+        EXPECT_EQ(run.startMicros(c.nowMicros), c.startMicros);
+    }
+}
+
+// A run of 16 ms waits whose turns each end 3 ms late keeps the 16 ms pace.
+TEST(DelayRun, ARunOfLateTurnsDoesNotDrift) {
+    FramePacer pacer(12000);
+    VirtualWait wait(pacer, 0, Waiting::Nothing, 3000, 0);
+    DelayRun run;
+    std::vector<int64_t> deadlines;
+    for (int i = 0; i < 4; ++i) {
+        const int64_t deadline = run.startMicros(wait.now) + 16000;
+        run.woke(deadline, PacedSleep(deadline, pacer, wait));
+        deadlines.push_back(deadline);
+    }
+    EXPECT_EQ(deadlines, (std::vector<int64_t>{16000, 32000, 48000, 64000}));
+    EXPECT_EQ(wait.now, 67000);
+}
+
+// 48 kHz, 512-sample requests: the run's first tone lands a buffer and a half (768 samples)
+// after the audio's first request, less how late that request came; later tones keep their
+// spacing from it.
+TEST(AudioRunClock, AnchorsEachRunAtTheAudiosFirstRequest) {
+    using Tone = AudioRunClock::ToneChange;
+    const struct {
+        const char* why;
+        int64_t startMicros;
+        std::vector<Tone> held; // at: micros
+        int64_t askMicros, firstSample;
+        std::vector<Tone> placed; // at: sample
+        int64_t laterMicros, laterSample;
+    } Cases[] = {
+        {"asked 1 ms after the first tone",
+         1000,
+         {{1000, 440}, {3000, 0}},
+         2000,
+         0,
+         {{720, 440}, {816, 0}},
+         5000,
+         912},
+        {"asked at once", 1000, {{1000, 880}}, 1000, 2048, {{2816, 880}}, 1500, 2840},
+        {"asked after more than a buffer and a half: from the request",
+         0,
+         {{0, 440}, {1000, 660}},
+         100000,
+         4096,
+         {{4096, 440}, {4144, 660}},
+         100000,
+         8896},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.why);
+        AudioRunClock clock(48000);
+        clock.runStarted(c.startMicros);
+        for (const Tone& t : c.held) clock.hold(t.at, t.hz);
+        EXPECT_FALSE(clock.anchored());
+        const std::vector<Tone> placed = clock.anchor(c.askMicros, c.firstSample, 512);
+        EXPECT_TRUE(clock.anchored());
+        ASSERT_EQ(placed.size(), c.placed.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].at, c.placed[i].at) << i;
+            EXPECT_EQ(placed[i].hz, c.placed[i].hz) << i;
+        }
+        EXPECT_EQ(clock.sampleAt(c.laterMicros), c.laterSample);
+    }
+}
+
+TEST(AudioRunClock, ANewRunForgetsTheLastAndAudioThatNeverStartsHoardsNothing) {
+    AudioRunClock clock(48000);
+    clock.runStarted(0);
+    clock.hold(0, 440);
+    clock.anchor(1000, 0, 512);
+    clock.runStarted(50000);
+    EXPECT_FALSE(clock.anchored());
+    for (int i = 0; i < 10001; ++i) clock.hold(50000 + i, 440 + i % 2);
+    EXPECT_EQ(clock.anchor(50000, 0, 512).size(), 1u);
+}
+
+} // namespace
