@@ -1,5 +1,5 @@
-// The window and its picture: indexed pictures shown at the largest whole scale that fits,
-// sharp pixels, centred on black; only what changed is drawn again.
+// The window and its picture: indexed pictures shown at the largest size that fits, sharp,
+// centred on black; only what changed is drawn again.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +12,7 @@
 
 class SdlWindow {
   public:
-    SdlWindow() = default;
+    explicit SdlWindow(ScaleRule rule = ScaleRule::AnySize) : rule_(rule) {}
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -31,6 +31,12 @@ class SdlWindow {
     void redraw();
     void toggleFullScreen();
     void readRefreshRate();
+    // The title says so while the game is held after the window was minimised.
+    void setPausedNote(bool paused);
+    // The game pixel under a point of the window (in window coordinates); false off the picture.
+    bool pointAt(int windowX, int windowY, int& x, int& y) const {
+        return picture_ && picture_->pointAt(windowX, windowY, x, y);
+    }
 
     // The earliest time for the next picture: one refresh after the last, less an eighth, so a
     // game that draws at the display's rate shows each frame as it comes, not a sleep later.
@@ -41,6 +47,7 @@ class SdlWindow {
     int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
 
   private:
+    ScaleRule rule_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPicture> picture_;
     int64_t refreshMicros_ = 16667;
