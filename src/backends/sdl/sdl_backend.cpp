@@ -44,20 +44,17 @@ TimeOfDay SdlBackend::timeOfDay() {
 // neither runs unseen nor jumps on. Shown again, it waits for a key or a click, which only
 // resumes; the beeper is silent meanwhile.
 void SdlBackend::holdWhileMinimised() {
-    if (!window_.isOpen() || !events_.minimised() || holding_) return;
+    if (!window_.isOpen() || !events_.held() || holding_) return;
     holding_ = true;
     const int64_t heldFrom = clockMicros();
-    const std::size_t keysBefore = events_.keyCount();
     audio_.tone(0);
     window_.setPausedNote(true);
-    events_.forgetResume();
-    while (events_.minimised() || !events_.resumeRequested()) {
+    while (!events_.resumeRequested() && !events_.closeRequested()) {
         if (!events_.wait(-1)) SDL_Delay(10);
         events_.drain();
-        if (events_.closeRequested()) break;
     }
     events_.drain(); // the text of the resuming key comes just after it
-    events_.keepKeys(keysBefore);
+    events_.endHold();
     window_.setPausedNote(false);
     heldMicros_ += clockMicros() - heldFrom;
     holding_ = false;

@@ -99,6 +99,11 @@ void SdlEvents::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             minimised_ = true;
+            if (!held_) {
+                held_ = true;
+                resumeRequested_ = false;
+                keysBeforeHold_ = keys_.size();
+            }
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -150,6 +155,12 @@ void SdlEvents::drain() {
     while (SDL_PollEvent(&event) != 0) handle(event);
     if (redrawNeeded_ && window_.isOpen()) window_.redraw();
     redrawNeeded_ = false;
+}
+
+void SdlEvents::endHold() {
+    if (keys_.size() > keysBeforeHold_) keys_.resize(keysBeforeHold_);
+    held_ = false;
+    resumeRequested_ = false;
 }
 
 std::vector<uint8_t> SdlEvents::takeKeys() {

@@ -26,16 +26,11 @@ class SdlEvents {
     std::vector<uint8_t> takeKeys();
     bool closeRequested() const { return closeRequested_; }
 
-    // Minimised or hidden, as the window last said.
-    bool minimised() const { return minimised_; }
-    // A key, button or click has come since forgetResume() while the window was shown.
-    bool resumeRequested() const { return resumeRequested_; }
-    void forgetResume() { resumeRequested_ = false; }
-    // Drops the key codes taken since there were `count`.
-    void keepKeys(std::size_t count) {
-        if (keys_.size() > count) keys_.resize(count);
-    }
-    std::size_t keyCount() const { return keys_.size(); }
+    // The window has been minimised or hidden and not yet resumed: shown again, then a key, a
+    // button or a click. The keys from the minimising on only resume; endHold() drops them.
+    bool held() const { return held_; }
+    bool resumeRequested() const { return held_ && resumeRequested_; }
+    void endHold();
 
     // Game controllers: those plugged in already and those plugged in later are opened as their
     // arrival is handled; with no controller support the game plays on without.
@@ -55,7 +50,9 @@ class SdlEvents {
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     PadSticks sticks_;
     bool minimised_ = false;
+    bool held_ = false;
     bool resumeRequested_ = false;
+    std::size_t keysBeforeHold_ = 0;
     // A left press that may become a click: where it went down, and whether a second finger or
     // a drag has spoilt it.
     bool pressed_ = false;
