@@ -35,7 +35,7 @@ target_link_options(korval_web PRIVATE
   "-sASYNCIFY_REMOVE=['std::*','__*','*printf*','mem*','str*','operator new*','*locale*']"
   -sMODULARIZE=1 -sEXPORT_NAME=createKorval -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_korval_render_audio -sEXPORTED_RUNTIME_METHODS=FS
+  -sEXPORTED_FUNCTIONS=_main,_korval_render_audio,_korval_keys_for_tap,_malloc,_free -sEXPORTED_RUNTIME_METHODS=FS
   ${embed_options})
 add_dependencies(korval_web korval_console_font)
 set_property(TARGET korval_web APPEND PROPERTY LINK_DEPENDS ${embedded})
