@@ -1,6 +1,7 @@
 #include "flow/choice.h"
 
 #include "animation/flip.h"
+#include "flow/pointer_tables.h"
 #include "flow/round_menu.h"
 #include "game/score.h"
 #include "platform/clock.h"
@@ -67,6 +68,7 @@ int ChooseShell() {
     // Deliberate: a blocking read, so Esc, N and P have no meaning here.
     int code;
     do {
+        SetPointerAreas(ShellAreas(arrowSlot));
         code = ReadKeyCode();
         if (code == ScanLeft || code == ScanRight) {
             previousSlot = arrowSlot;
@@ -76,6 +78,7 @@ int ChooseShell() {
         EraseArrow(previousSlot);
         DrawArrow(arrowSlot);
     } while (code != KeyEnter);
+    ClearPointerAreas();
     return arrowSlot;
 }
 

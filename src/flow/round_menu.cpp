@@ -1,6 +1,7 @@
 #include "flow/round_menu.h"
 
 #include "flow/board_panels.h"
+#include "flow/pointer_tables.h"
 #include "game/game_keys.h"
 #include "game/quit_game.h"
 #include "platform/graphics.h"
@@ -57,6 +58,7 @@ RoundOutcome AfterRoundMenu() {
     int top = MenuTops[0];
     int code;
     do {
+        SetPointerAreas(MenuRowAreas(top));
         code = ReadKeyCode();
         int previousTop = top;
         top = MenuTopAfterKey(top, code);
@@ -71,6 +73,7 @@ RoundOutcome AfterRoundMenu() {
             WriteItem(top);
         }
     } while (code != KeyEnter);
+    ClearPointerAreas();
 
     if (top == MenuTops[0]) return SameSpeed;
     if (top == MenuTops[1]) return ChangedSpeed;

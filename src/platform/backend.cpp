@@ -13,12 +13,14 @@ BackendScope::BackendScope(Backend& backend) {
     current = &backend;
     ResetKeyboard();
     ResetPace();
+    ResetPointerAreas();
 }
 
 BackendScope::~BackendScope() {
     current = nullptr;
     ResetKeyboard();
     ResetPace();
+    ResetPointerAreas();
 }
 
 Backend& CurrentBackend() {

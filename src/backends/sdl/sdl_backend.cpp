@@ -15,7 +15,7 @@ constexpr int64_t EventWaitMicros = 40000;
 constexpr int64_t PreciseSleepMicros = 2000;
 } // namespace
 
-SdlBackend::SdlBackend() : epochNanos_(MonotonicNanos()) {}
+SdlBackend::SdlBackend(ScaleRule rule) : epochNanos_(MonotonicNanos()), window_(rule) {}
 
 SdlBackend::~SdlBackend() {
     window_.close();
@@ -23,12 +23,42 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-int64_t SdlBackend::nowMicros() {
+int64_t SdlBackend::clockMicros() {
     return (MonotonicNanos() - epochNanos_) / 1000;
 }
 
+TimeOfDay SdlBackend::clockTimeOfDay(int64_t earlierByMicros) {
+    return LocalTimeOfDay(earlierByMicros);
+}
+
+int64_t SdlBackend::nowMicros() {
+    return clockMicros() - heldMicros_;
+}
+
 TimeOfDay SdlBackend::timeOfDay() {
-    return LocalTimeOfDay();
+    return clockTimeOfDay(heldMicros_);
+}
+
+// A minimised window holds the game's time still, pace and time of day alike, so the shuffle
+// neither runs unseen nor jumps on. Shown again, it waits for a key or a click, which only
+// resumes; the beeper is silent meanwhile.
+void SdlBackend::holdWhileMinimised() {
+    if (!window_.isOpen() || !events_.held() || holding_) return;
+    holding_ = true;
+    const int64_t heldFrom = clockMicros();
+    audio_.tone(0);
+    window_.setPausedNote(true);
+    while (!events_.resumeRequested() && !events_.closeRequested()) {
+        if (!events_.wait(-1)) SDL_Delay(10);
+        events_.drain();
+    }
+    events_.drain(); // the text of the resuming key comes just after it
+    events_.endHold();
+    window_.setPausedNote(false);
+    heldMicros_ += clockMicros() - heldFrom;
+    holding_ = false;
+    audio_.tone(toneHz_);
+    lastPumpMicros_ = nowMicros();
 }
 
 bool SdlBackend::openScreen() {
@@ -53,6 +83,7 @@ void SdlBackend::present(const Picture& picture) {
 void SdlBackend::drainEvents() {
     events_.drain();
     lastPumpMicros_ = nowMicros();
+    holdWhileMinimised();
 }
 
 // The close button quits the game as Esc does, once, from whatever wait it is in. Once the
@@ -114,9 +145,11 @@ void SdlBackend::sleepUntil(int64_t micros) {
 }
 
 void SdlBackend::tone(int hz) {
+    toneHz_ = hz;
     audio_.tone(hz);
 }
 
 void SdlBackend::silence() {
+    toneHz_ = 0;
     audio_.tone(0);
 }

@@ -12,7 +12,7 @@
 
 class SdlBackend : public Backend {
   public:
-    SdlBackend();
+    explicit SdlBackend(ScaleRule rule = ScaleRule::AnySize);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -28,9 +28,18 @@ class SdlBackend : public Backend {
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
 
+  protected:
+    // The clocks the game's time is taken from, before the time held while minimised is taken
+    // off: monotonic microseconds since start, and the time of day that many microseconds ago.
+    virtual int64_t clockMicros();
+    virtual TimeOfDay clockTimeOfDay(int64_t earlierByMicros);
+    // True while the window is minimised, or shown again and not yet resumed.
+    bool holding() const { return holding_; }
+
   private:
     void drainEvents();
     void reportClose();
+    void holdWhileMinimised();
 
     int64_t epochNanos_;
     SdlWindow window_;
@@ -38,4 +47,7 @@ class SdlBackend : public Backend {
     SdlAudio audio_;
     int64_t lastPumpMicros_ = -1000000;
     bool closeReported_ = false;
+    bool holding_ = false;
+    int64_t heldMicros_ = 0; // time spent minimised, which the game never sees
+    int toneHz_ = 0;
 };

@@ -1,15 +1,58 @@
 #include "backends/sdl/sdl_events.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "backends/sdl/key_map.h"
+#include "platform/pointer_areas.h"
 
 namespace {
 // While a joystick is plugged in, SDL's own event wait looks at it every millisecond, which
 // keeps a core a few per cent busy while the game waits for a key; looking here every 10 ms
 // costs a fraction of that, and a press waits at most that long.
 constexpr int PadPollMs = 10;
+// A press that moves further than this (window pixels, either way) is a drag, not a click.
+constexpr int DragSlopPixels = 8;
 } // namespace
+
+// Only a left click, or a single finger's tap, counts: a second finger or a drag sends nothing.
+// The click means what the game has declared for that point of its picture.
+void SdlEvents::handlePointer(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_FINGERDOWN:
+        if (++fingersDown_ > 1) spoilt_ = true;
+        break;
+    case SDL_FINGERUP:
+        fingersDown_ = std::max(fingersDown_ - 1, 0);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        pressed_ = true;
+        spoilt_ = event.button.which == SDL_TOUCH_MOUSEID && fingersDown_ > 1;
+        pressX_ = event.button.x;
+        pressY_ = event.button.y;
+        break;
+    case SDL_MOUSEMOTION:
+        if (pressed_ && (std::abs(event.motion.x - pressX_) > DragSlopPixels ||
+                         std::abs(event.motion.y - pressY_) > DragSlopPixels))
+            spoilt_ = true;
+        break;
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+        pressed_ = false;
+        if (spoilt_ || std::abs(event.button.x - pressX_) > DragSlopPixels ||
+            std::abs(event.button.y - pressY_) > DragSlopPixels)
+            break;
+        if (!minimised_) resumeRequested_ = true;
+        int x = 0, y = 0;
+        if (!window_.pointAt(event.button.x, event.button.y, x, y)) break;
+        for (const uint8_t code : KeysForPointAt(x, y)) keys_.push_back(code);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void SdlEvents::handle(const SDL_Event& event) {
     switch (event.type) {
@@ -25,10 +68,18 @@ void SdlEvents::handle(const SDL_Event& event) {
             }
             break;
         }
+        if (!minimised_) resumeRequested_ = true;
         for (const uint8_t code : KeyDownCodes(key.sym, key.scancode, key.mod))
             keys_.push_back(code);
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONUP:
+        handlePointer(event);
+        break;
     case SDL_CONTROLLERDEVICEADDED:
         addPad(event.cdevice.which);
         break;
@@ -37,6 +88,7 @@ void SdlEvents::handle(const SDL_Event& event) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERAXISMOTION:
+        if (event.type == SDL_CONTROLLERBUTTONDOWN && !minimised_) resumeRequested_ = true;
         for (const uint8_t code : PadEventCodes(sticks_, event)) keys_.push_back(code);
         break;
     case SDL_TEXTINPUT:
@@ -44,10 +96,23 @@ void SdlEvents::handle(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            if (!held_) {
+                held_ = true;
+                resumeRequested_ = false;
+                keysBeforeHold_ = keys_.size();
+            }
+            break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            redrawNeeded_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
             redrawNeeded_ = true;
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -90,6 +155,12 @@ void SdlEvents::drain() {
     while (SDL_PollEvent(&event) != 0) handle(event);
     if (redrawNeeded_ && window_.isOpen()) window_.redraw();
     redrawNeeded_ = false;
+}
+
+void SdlEvents::endHold() {
+    if (keys_.size() > keysBeforeHold_) keys_.resize(keysBeforeHold_);
+    held_ = false;
+    resumeRequested_ = false;
 }
 
 std::vector<uint8_t> SdlEvents::takeKeys() {

@@ -1,5 +1,6 @@
-// The window's events: key presses, typed text and game controller presses become the game's key
-// codes; Alt+Enter, exposure and the close button are the window's own business.
+// The window's events: key presses, typed text, game controller presses and a left click on the
+// picture become the game's key codes; Alt+Enter, exposure, minimising and the close button are
+// the window's own business.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +26,12 @@ class SdlEvents {
     std::vector<uint8_t> takeKeys();
     bool closeRequested() const { return closeRequested_; }
 
+    // The window has been minimised or hidden and not yet resumed: shown again, then a key, a
+    // button or a click. The keys from the minimising on only resume; endHold() drops them.
+    bool held() const { return held_; }
+    bool resumeRequested() const { return held_ && resumeRequested_; }
+    void endHold();
+
     // Game controllers: those plugged in already and those plugged in later are opened as their
     // arrival is handled; with no controller support the game plays on without.
     void openPads();
@@ -32,6 +39,7 @@ class SdlEvents {
 
   private:
     void addPad(int deviceIndex);
+    void handlePointer(const SDL_Event& event);
     void removePad(SDL_JoystickID pad);
 
     SdlWindow& window_;
@@ -41,4 +49,14 @@ class SdlEvents {
     bool padsOpen_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     PadSticks sticks_;
+    bool minimised_ = false;
+    bool held_ = false;
+    bool resumeRequested_ = false;
+    std::size_t keysBeforeHold_ = 0;
+    // A left press that may become a click: where it went down, and whether a second finger or
+    // a drag has spoilt it.
+    bool pressed_ = false;
+    bool spoilt_ = false;
+    int pressX_ = 0, pressY_ = 0;
+    int fingersDown_ = 0;
 };

@@ -9,9 +9,13 @@ int64_t MonotonicNanos() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-TimeOfDay LocalTimeOfDay() {
+TimeOfDay LocalTimeOfDay(int64_t earlierByMicros) {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
+    const int64_t nanos =
+        (static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec) - earlierByMicros * 1000;
+    ts.tv_sec = static_cast<time_t>(nanos / 1000000000);
+    ts.tv_nsec = static_cast<long>(nanos % 1000000000);
     tm local{};
     localtime_r(&ts.tv_sec, &local);
     return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec,

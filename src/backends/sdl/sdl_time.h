@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 
 int64_t MonotonicNanos();
-TimeOfDay LocalTimeOfDay();
+// The time of day, or what it was the given microseconds ago.
+TimeOfDay LocalTimeOfDay(int64_t earlierByMicros = 0);
 // Sleeps until the monotonic clock reaches the given nanoseconds.
 void SleepUntilNanos(int64_t nanos);

@@ -77,7 +77,7 @@ bool SdlWindow::open() {
     // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    picture_ = std::make_unique<WindowPicture>(window_);
+    picture_ = std::make_unique<WindowPicture>(window_, rule_);
     readRefreshRate();
     SDL_StartTextInput();
     return true;
@@ -152,4 +152,9 @@ void SdlWindow::readRefreshRate() {
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         pacer_.setShowIntervalMicros(
             FramePacer::ShowIntervalForRefresh(1000000 / mode.refresh_rate));
+}
+
+void SdlWindow::setPausedNote(bool paused) {
+    if (window_ != nullptr)
+        SDL_SetWindowTitle(window_, paused ? "KORVAL - Paused: press a key or click" : "KORVAL");
 }

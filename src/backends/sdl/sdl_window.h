@@ -1,5 +1,5 @@
-// The window and its picture: indexed pictures shown at the largest whole scale that fits,
-// sharp pixels, centred on black; only what changed is drawn again.
+// The window and its picture: indexed pictures shown at the largest size that fits, sharp,
+// centred on black; only what changed is drawn again.
 #pragma once
 
 #include <SDL.h>
@@ -13,7 +13,7 @@
 
 class SdlWindow {
   public:
-    SdlWindow() = default;
+    explicit SdlWindow(ScaleRule rule = ScaleRule::AnySize) : rule_(rule) {}
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -32,6 +32,12 @@ class SdlWindow {
     void redraw();
     void toggleFullScreen();
     void readRefreshRate();
+    // The title says so while the game is held after the window was minimised.
+    void setPausedNote(bool paused);
+    // The game pixel under a point of the window (in window coordinates); false off the picture.
+    bool pointAt(int windowX, int windowY, int& x, int& y) const {
+        return picture_ && picture_->pointAt(windowX, windowY, x, y);
+    }
 
     // When pictures may go up: at the display's refresh.
     const FramePacer& pacer() const { return pacer_; }
@@ -39,6 +45,7 @@ class SdlWindow {
     int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
 
   private:
+    ScaleRule rule_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPicture> picture_;
     FramePacer pacer_{FramePacer::ShowIntervalForRefresh(16667)};

@@ -73,7 +73,8 @@ void WindowPicture::show(const uint8_t* pixels, int width, int height) {
         return;
     }
     for (const PixelRect& part : parts) {
-        const PixelRect drawn = DrawScaled(pixels, width, part, placement_, colourOf_, target);
+        const PixelRect drawn =
+            DrawFitted(pixels, width, height, part, fit_, taps_, colourOf_, target);
         if (drawn.width > 0) updated_.push_back(ToSdl(drawn));
     }
     finishTarget();
@@ -83,13 +84,21 @@ void WindowPicture::redraw() {
     PixelTarget target;
     if (damage_.width() == 0 || !prepareTarget(target)) return;
     redrawNeeded_ = false;
-    placement_ = PlaceWholeScale(damage_.width(), damage_.height(), target.width, target.height);
+    // The text screen keeps the scale the game was shown at.
+    fit_ = FitPicture(damage_.width(), damage_.height(), ScreenWidth, ScreenHeight, target.width,
+                      target.height, rule_);
+    taps_ = TapsForFit(fit_, damage_.width(), damage_.height());
     for (int y = 0; y < target.height; ++y)
         std::fill(target.pixels + static_cast<long>(y) * target.pitch,
                   target.pixels + static_cast<long>(y) * target.pitch + target.width,
                   colourOf_[Black]);
-    DrawScaled(damage_.shown().data(), damage_.width(), {0, 0, damage_.width(), damage_.height()},
-               placement_, colourOf_, target);
+    DrawFitted(damage_.shown().data(), damage_.width(), damage_.height(),
+               {0, 0, damage_.width(), damage_.height()}, fit_, taps_, colourOf_, target);
     updated_.push_back({0, 0, target.width, target.height});
     finishTarget();
+}
+
+bool WindowPicture::pointAt(int windowX, int windowY, int& x, int& y) const {
+    if (damage_.width() == 0) return false;
+    return PicturePointAt(fit_, damage_.width(), damage_.height(), windowX, windowY, x, y);
 }

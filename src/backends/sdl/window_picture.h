@@ -1,7 +1,7 @@
 // The picture in the window: indexed pictures drawn by our own code straight into the window's
-// surface, at the largest whole scale that fits, centred on black. Only the rectangles that
-// changed since the last picture are converted, scaled and pushed to the display, so a frame of
-// a pair motion costs a few thin strips at any scale.
+// surface, at the largest size that fits (picture_fit.h), centred on black. Only the rectangles
+// that changed since the last picture are converted, scaled and pushed to the display, so a frame
+// of a pair motion costs a few thin strips at any scale.
 #pragma once
 
 #include <SDL.h>
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "backends/common/damage_finder.h"
-#include "backends/common/whole_scale.h"
+#include "backends/common/picture_fit.h"
 
 class WindowPicture {
   public:
-    explicit WindowPicture(SDL_Window* window) : window_(window) {}
+    WindowPicture(SDL_Window* window, ScaleRule rule) : window_(window), rule_(rule) {}
     ~WindowPicture();
     WindowPicture(const WindowPicture&) = delete;
     WindowPicture& operator=(const WindowPicture&) = delete;
@@ -25,6 +25,9 @@ class WindowPicture {
     void invalidate() { redrawNeeded_ = true; }
     // Draws the last picture again, the black around it included.
     void redraw();
+
+    // The game pixel under a point of the window; false off the picture or before the first.
+    bool pointAt(int windowX, int windowY, int& x, int& y) const;
 
     // Window pixels pushed to the display so far, for figures.
     int64_t pixelsPushed() const { return pixelsPushed_; }
@@ -37,7 +40,9 @@ class WindowPicture {
     SDL_Window* window_;
     DamageFinder damage_;
     bool redrawNeeded_ = true;
-    Placement placement_;
+    ScaleRule rule_;
+    PictureFit fit_;
+    FittedTaps taps_;
     SDL_Surface* surface_ = nullptr; // the window's; SDL replaces it when the window is resized
     SDL_Surface* shadow_ = nullptr;  // ours, only when the window's pixels are not 32-bit
     Uint32 mappedFormat_ = SDL_PIXELFORMAT_UNKNOWN;

@@ -7,6 +7,7 @@
 
 #include "backends/web/page_calls.h"
 #include "platform/graphics.h"
+#include "platform/pointer_areas.h"
 
 namespace {
 
@@ -179,4 +180,14 @@ const float* WebBackend::renderAudio(int count) {
 // The page's audio callback calls in here between the game's waits.
 extern "C" EMSCRIPTEN_KEEPALIVE const float* korval_render_audio(int count) {
     return live != nullptr ? live->renderAudio(count) : nullptr;
+}
+
+// A tap on the page's picture, at game coordinates: the keys the game has declared for that
+// point (Enter where it declared none), at most `capacity` codes into `out`; returns how many.
+// The page hands them on as typed keys.
+extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity) {
+    const std::vector<uint8_t> codes = KeysForPointAt(x, y);
+    const int count = std::min(static_cast<int>(codes.size()), std::max(capacity, 0));
+    for (int i = 0; i < count; ++i) out[i] = codes[static_cast<std::size_t>(i)];
+    return count;
 }

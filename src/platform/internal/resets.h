@@ -3,3 +3,4 @@
 
 void ResetKeyboard();
 void ResetPace();
+void ResetPointerAreas();

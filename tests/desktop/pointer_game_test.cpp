@@ -1,0 +1,370 @@
+// The real game on the desktop backend, played by clicks in a window of 1366 x 768: a round won
+// by clicking the marked shell with the arrow elsewhere, a round lost by clicking another, the
+// menu rows by click; and the window minimised mid-shuffle, shown again and resumed by a key.
+// The backend's clock is virtual here, as korval-sim's is, so the whole trace, time of day
+// included, must equal korval-sim's for the keys the clicks stand for: the time the window
+// spent minimised counts for nothing, and the resuming key never reaches the game. At every key
+// read the window shows korval-sim's snapshot as the window's own fit draws it.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "animation/board.h"
+#include "backends/common/console_font_file.h"
+#include "backends/common/picture_fit.h"
+#include "backends/headless/png_file.h"
+#include "backends/sdl/sdl_backend.h"
+#include "flow/run_game.h"
+#include "game_test_support.h"
+#include "platform/graphics.h"
+#include "platform/random.h"
+#include "platform/trace.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace game_test;
+
+constexpr uint32_t Seed = 1234;
+constexpr int WindowWidth = 1366, WindowHeight = 768;
+constexpr int64_t MinimiseAtMicros = 10'000'000;
+
+// One action at a key read: a key pressed, or a click at a point of the game's picture.
+// korval-sim takes each key of a click at a read of its own, so its snapshots are numbered by keys.
+struct Action {
+    SDL_Keycode key = SDLK_UNKNOWN;
+    int x = -1, y = -1;
+    int keys = 1; // the keys it stands for
+};
+
+SDL_Window* GameWindow() {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+    return window;
+}
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+}
+
+void PushWindowEvent(SDL_WindowEventID what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(what);
+    SDL_PushEvent(&event);
+}
+
+// The window's fit of the game's picture.
+PictureFit WindowFit(int width, int height) {
+    return FitPicture(width, height, ScreenWidth, ScreenHeight, WindowWidth, WindowHeight,
+                      ScaleRule::AnySize);
+}
+
+void PushClick(int x, int y) {
+    const PictureFit fit = WindowFit(ScreenWidth, ScreenHeight);
+    // The middle of the game pixel's span in the window.
+    const int windowX = fit.rect.x + (2 * x + 1) * fit.rect.width / (2 * ScreenWidth);
+    const int windowY = fit.rect.y + (2 * y + 1) * fit.rect.height / (2 * ScreenHeight);
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = SDL_PRESSED;
+    event.button.clicks = 1;
+    event.button.x = windowX;
+    event.button.y = windowY;
+    SDL_PushEvent(&event);
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+// The desktop backend on korval-sim's virtual clock, with a player who clicks.
+class ClickPlayer : public SdlBackend {
+  public:
+    ClickPlayer(std::vector<Action> actions, fs::path snaps)
+        : actions_(std::move(actions)), snaps_(std::move(snaps)) {}
+
+    std::vector<std::string> failures;
+    int heldClockReadings = 0;
+    bool opened = false;
+
+    bool openScreen() override {
+        opened = SdlBackend::openScreen();
+        if (opened) SDL_SetWindowSize(GameWindow(), WindowWidth, WindowHeight);
+        return opened;
+    }
+
+    std::vector<uint8_t> waitKeys() override {
+        if (next_ == actions_.size()) {
+            failures.push_back("the game waited for a key after the last action");
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return SdlBackend::waitKeys();
+        }
+        const Action& action = actions_[next_++];
+        if (action.key != SDLK_UNKNOWN) {
+            PushKey(action.key);
+        } else {
+            PushClick(action.x, action.y);
+        }
+        std::vector<uint8_t> keys = SdlBackend::waitKeys();
+        compare(keysSoFar_ + 1);
+        keysSoFar_ += action.keys;
+        return keys;
+    }
+
+    std::vector<uint8_t> pollKeys() override {
+        if (!minimised_ && nowMicros() >= MinimiseAtMicros) {
+            minimised_ = true;
+            // Minimised, shown again, then P: it resumes and must not pause the game.
+            PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+            PushKey(SDLK_p);
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.text[0] = 'p';
+            SDL_PushEvent(&text);
+            lastPump_ = -1; // the next poll fetches the events
+        }
+        return SdlBackend::pollKeys();
+    }
+
+    void sleepUntil(int64_t micros) override {
+        if (micros > nowMicros()) virtualMicros_ += micros - nowMicros();
+        SdlBackend::sleepUntil(micros);
+    }
+
+    // The window against korval-sim's snapshot, drawn as the window's fit draws it.
+    void compare(int number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.png", number);
+        std::vector<uint8_t> expected;
+        int width = 0, height = 0;
+        SDL_Surface* surface = SDL_GetWindowSurface(GameWindow());
+        if (!ReadScreenPng((snaps_ / name).string(), expected, width, height)) {
+            failures.push_back(std::string("korval-sim wrote no ") + name);
+            return;
+        }
+        if (surface == nullptr || surface->format->BytesPerPixel != 4 ||
+            surface->w != WindowWidth || surface->h != WindowHeight) {
+            failures.push_back(std::string("the window is not 1366 x 768 at ") + name);
+            return;
+        }
+        uint32_t colourOf[256] = {};
+        for (int i = 0; i < 16; ++i)
+            colourOf[i] =
+                SDL_MapRGB(surface->format, static_cast<Uint8>(Palette[i] >> 16),
+                           static_cast<Uint8>(Palette[i] >> 8), static_cast<Uint8>(Palette[i]));
+        const PictureFit fit = WindowFit(width, height);
+        std::vector<uint32_t> drawn(static_cast<size_t>(WindowWidth) * WindowHeight,
+                                    colourOf[Black]);
+        DrawFitted(expected.data(), width, height, {0, 0, width, height}, fit,
+                   TapsForFit(fit, width, height), colourOf,
+                   {drawn.data(), WindowWidth, WindowHeight, WindowWidth});
+        int differing = 0, firstX = 0, firstY = 0;
+        for (int y = 0; y < WindowHeight; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < WindowWidth; ++x) {
+                if (row[x] == drawn[static_cast<size_t>(y) * WindowWidth + x]) continue;
+                if (differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        if (differing > 0 && std::getenv("KORVAL_DUMP") != nullptr)
+            SDL_SaveBMP(surface, (std::string("/tmp/i22-") + name + ".bmp").c_str());
+        if (differing > 0)
+            failures.push_back("the window differs from " + std::string(name) + " in " +
+                               std::to_string(differing) + " pixels, first at " +
+                               std::to_string(firstX) + ", " + std::to_string(firstY));
+    }
+
+  protected:
+    int64_t clockMicros() override {
+        // While held, every look at the clock after the first finds a second more gone by.
+        if (holding() && wasHolding_) {
+            virtualMicros_ += 1'000'000;
+            ++heldClockReadings;
+        }
+        wasHolding_ = holding();
+        return virtualMicros_;
+    }
+    TimeOfDay clockTimeOfDay(int64_t earlierByMicros) override {
+        const int64_t hundredths =
+            (12LL * 3600 * 1000000 + virtualMicros_ - earlierByMicros) / 10000;
+        return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
+                static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+    }
+
+  private:
+    std::vector<Action> actions_;
+    fs::path snaps_;
+    size_t next_ = 0;
+    int keysSoFar_ = 0;
+    bool minimised_ = false;
+    bool wasHolding_ = false;
+    int64_t virtualMicros_ = 0;
+    int64_t lastPump_ = 0;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<TracedCall> ParseTrace(const std::string& text) {
+    std::vector<TracedCall> calls;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) calls.push_back(ParseTraceLine(line));
+    return calls;
+}
+
+bool HaveOffscreenVideo() {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (std::string(SDL_GetVideoDriver(i)) == "offscreen") return true;
+    return false;
+}
+
+// The keys from the arrow's slot to a shell, then Enter.
+std::string KeysToShell(int from, int to) {
+    std::string keys;
+    for (int i = from; i < to; ++i) keys += "Right ";
+    for (int i = from; i > to; --i) keys += "Left ";
+    return keys + "Enter";
+}
+
+class PointerGame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("korval-pointer-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "desktop");
+        fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt");
+        fs::copy_file(dir / "vysl.txt", dir / "desktop/vysl.txt");
+        previous = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+
+    int Sim(const std::string& keys, const std::string& more) {
+        const std::string command = "cd '" + dir.string() +
+                                    "' && timeout -k 5 60 '" KORVAL_SIM "' --seed " +
+                                    std::to_string(Seed) + " --keys '" + keys +
+                                    "' --trace trace.txt " + more + " >sim-out.txt 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<int> Marks() {
+        return MarkedSlotsFromTrace(ParseTrace(ReadFile(dir / "trace.txt")));
+    }
+
+    fs::path dir, previous;
+};
+
+TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
+    if (!HaveOffscreenVideo()) GTEST_SKIP() << "this SDL has no offscreen video driver";
+
+    // Where the mark ends each round, from korval-sim; the arrow starts under slot 1, and is
+    // moved off the mark first when the mark is there.
+    // The title gives way by itself; Enter ends the instructions, Enter takes the gauge's speed.
+    const std::string start = "Enter Enter ";
+    ASSERT_EQ(Sim(start, ""), 3);
+    ASSERT_EQ(Marks().size(), 1u);
+    const int won = Marks()[0];
+    const std::string away = won == 1 ? "Right " : "";
+    const int arrow = won == 1 ? 2 : 1;
+    const std::string round1 = start + away + KeysToShell(arrow, won) + " Down Enter Enter ";
+    ASSERT_EQ(Sim(round1, ""), 3);
+    ASSERT_GE(Marks().size(), 2u);
+    const int lost = Marks().back() % 3 + 1; // another shell than the marked one
+    const std::string keys = round1 + KeysToShell(1, lost) + " Down Down Enter";
+    ASSERT_EQ(Sim(keys, "--snap snaps"), 1);
+    const std::string simTrace = ReadFile(dir / "trace.txt");
+    const std::string simOutput = ReadFile(dir / "sim-out.txt");
+    ASSERT_NE(simTrace.find("Sound 1600"), std::string::npos) << "round 1 is won";
+
+    std::vector<Action> actions = {{SDLK_RETURN}, {SDLK_RETURN}};
+    if (won == 1) actions.push_back({SDLK_RIGHT});
+    const int shellMiddleY = (RowTop + RowBottom) / 2;
+    actions.push_back({SDLK_UNKNOWN, SlotCentre(won), shellMiddleY, std::abs(won - arrow) + 1});
+    actions.push_back({SDLK_UNKNOWN, 320, 250, 2}); // the menu's second row: a new speed
+    actions.push_back({SDLK_RETURN});               // the gauge
+    actions.push_back({SDLK_UNKNOWN, SlotLeft(lost), RowTop, lost});
+    actions.push_back({SDLK_DOWN});
+    actions.push_back({SDLK_UNKNOWN, 30, 297, 2}); // the last row: Quit
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::current_path(dir / "desktop");
+    std::FILE* trace = std::tmpfile();
+    ASSERT_NE(trace, nullptr);
+    UseStockConsoleFont();
+    int code = 0;
+    std::string output;
+    std::vector<std::string> failures;
+    int heldReadings = 0;
+    {
+        ClickPlayer player(actions, dir / "snaps");
+        {
+            BackendScope scope(player);
+            SetTraceFile(trace);
+            testing::internal::CaptureStdout();
+            code = RunProgram([] { RandSeed = Seed; });
+            output = testing::internal::GetCapturedStdout();
+            SetTraceFile(nullptr);
+        }
+        if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
+        // The text screen with the sign-off, as korval-sim's last snapshot.
+        player.compare(static_cast<int>(
+            std::distance(fs::directory_iterator(dir / "snaps"), fs::directory_iterator())));
+        failures = player.failures;
+        heldReadings = player.heldClockReadings;
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    EXPECT_EQ(code, 1) << "the Quit row quits";
+    EXPECT_EQ(output, simOutput);
+    EXPECT_GE(heldReadings, 1) << "the window was never held";
+    std::rewind(trace);
+    std::string desktopTrace;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
+        desktopTrace.append(buffer, n);
+    std::fclose(trace);
+    EXPECT_TRUE(desktopTrace == simTrace) << "the desktop's trace differs from korval-sim's";
+    if (desktopTrace != simTrace) {
+        std::istringstream a(desktopTrace), b(simTrace);
+        std::string la, lb;
+        for (int line = 1; std::getline(a, la) && std::getline(b, lb); ++line)
+            if (la != lb) {
+                ADD_FAILURE() << "first difference at line " << line << ": desktop '" << la
+                              << "', korval-sim '" << lb << "'";
+                break;
+            }
+    }
+}
+
+} // namespace
