@@ -27,7 +27,8 @@ keys)
     exec node --test "$here/key_table_test.cjs"
     ;;
 modules)
-    exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs"
+    exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
+        "$here/seed_test.mjs" "$here/key_queue_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
