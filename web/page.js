@@ -10,8 +10,9 @@ import { audioRate, captureAudio, openAudio, runAudio, startAudio, stopAudio, ta
 import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
 import { place, show, watchScreen } from './page/screen.js';
-import { clearForGame, coverUp, endingShown, focusCover, say, showEnding,
-         watchStatus } from './page/status.js';
+import { readSeed } from './page/seed.js';
+import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
+         showEnding, watchStatus } from './page/status.js';
 import { watchTouchKeys } from './page/touch_keys.js';
 import * as wakeups from './page/wakeups.js';
 
@@ -51,16 +52,25 @@ function pressDeviceKey(name) {
   wakeups.pushKeys(KorvalKeys.deviceKeyCodes(name));
 }
 
+// The page's ?seed=, read once: a seed that is not one starts no game at all, rather than a
+// game with some other seed.
+const seed = readSeed(location.search);
+let startsRefused = 0;
+
 async function start() {
+  if (seed.refused) {
+    startsRefused++;
+    refuseStart(seed.refused);
+    return;
+  }
   clearForGame();
   openAudio();
   unlockAudio();
   const table = await fetchTable();
   const code = await compiledGame();
-  const seed = new URLSearchParams(location.search).get('seed');
   wakeups.newGame();
   firstShowAt = null;
-  await runGame({ code, page, table, seed, onExit: finish,
+  await runGame({ code, page, table, seed: seed.seed, onExit: finish, note: sayForGame,
                   fail: (message) => { say(message); finish(1); } });
 }
 
@@ -75,6 +85,7 @@ function finish(code) {
 watchScreen();
 watchStatus({ start, playAgain: () => { if (!gameRunning()) start(); } });
 place();
+if (seed.refused) refuseStart(seed.refused);
 watchKeyboard({ start, running: gameRunning, send: wakeups.pushKeys });
 watchTouchKeys({ press: pressDeviceKey, running: gameRunning });
 startPads({ onPress: pressDeviceKey, frames: () => wakeups.waitingForKey() || !gameRunning() });
@@ -98,6 +109,7 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   keyWaitAt       performance.now() when it last blocked for a key
 //   firstShowAt     performance.now() when it first put up a picture
 //   padReads        times the pads were read, over every game
+//   startsRefused   starts refused for a bad ?seed=, over the page's life
 // Functions:
 //   captureAudio()  collect the samples handed to the page's audio graph from now on
 //   takeAudio()     stop, and return { rate, path ('audio worklet' or 'script processor'),
@@ -112,6 +124,7 @@ window.korvalTest = Object.freeze({
   get keyWaitAt() { return wakeups.figures().keyWaitAt; },
   get firstShowAt() { return firstShowAt; },
   get padReads() { return padReads(); },
+  get startsRefused() { return startsRefused; },
   captureAudio,
   takeAudio,
   logFrames() { frameLog = []; },

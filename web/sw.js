@@ -42,6 +42,28 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
+// Puts back what this build's cache has lost (site data cleared while the page stayed
+// installed), so that the next visit without a network still plays: at every online visit,
+// after the page is served. Only while the server still has this build: a newer build's files
+// would mix two builds in one cache, and its own worker fills its own.
+async function refill() {
+  const cache = await caches.open(CacheName);
+  const missing = [];
+  for (const name of ['./', ...Files, Table])
+    if (!(await cache.match(inScope(name)))) missing.push(name);
+  if (missing.length === 0) return;
+  try {
+    const served = await fetch(self.location.href, { cache: 'no-store' });
+    if (!served.ok || !(await served.text()).includes(`const Version = '${Version}';`)) return;
+    for (const name of missing) {
+      const reply = await fetch(new Request(name, { cache: 'reload' }));
+      if (reply.ok) await cache.put(inScope(name), reply);
+    }
+  } catch {
+    // offline, or the server went: the next online visit tries again
+  }
+}
+
 async function fromNetworkFirst(request) {
   const cache = await caches.open(CacheName);
   try {
@@ -69,4 +91,5 @@ self.addEventListener('fetch', (event) => {
   if (url.origin !== self.location.origin) return;
   if (url.pathname === new URL(inScope(Table)).pathname) event.respondWith(fromNetworkFirst(request));
   else event.respondWith(fromCacheFirst(request));
+  if (request.mode === 'navigate') event.waitUntil(refill());
 });

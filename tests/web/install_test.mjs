@@ -4,6 +4,8 @@
 // - vysl.txt fresh from the network while there is one;
 // - a second visit with the server gone and the browser offline plays to the instructions,
 //   the canvas equal to korval-sim's picture, with the table's last copy;
+// - the cache deleted mid-game and the page reloaded online: the worker fills it again, and
+//   the next visit offline plays to the instructions;
 // - a new build (a file changed, the worker written again as the build writes it) takes over
 //   once the old build's pages are closed, a page never mixing the two, and its cache replaces
 //   the old one.
@@ -149,6 +151,36 @@ try {
   assert.equal(shown.differing, 0, 'offline, the instructions as korval-sim shows them: ' +
                JSON.stringify(shown));
   assert.deepEqual(offline.korvalLog, [], 'the page ran offline without errors');
+
+  // ---- The cache deleted mid-game, the page reloaded online: the worker fills it again ----
+  const installed = kept[oldCache];
+  await context.setOffline(false);
+  server = await startServer(pageDir, [], port);
+  const cleared = await openControlled(context, url);
+  pages.push(cleared);
+  await cleared.keyboard.press('Space');
+  await waitForKeyWait(cleared, 1);
+  await cleared.evaluate(async () => {
+    for (const name of await caches.keys()) await caches.delete(name);
+  });
+  await cleared.reload();
+  let refilled = null;
+  for (let i = 0; i < 200; i++) {
+    refilled = await cachedFiles(cleared);
+    if (JSON.stringify(refilled[oldCache]) === JSON.stringify(installed)) break;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  assert.deepEqual(refilled, { [oldCache]: installed }, 'the cache holds the build again');
+  server.stop();
+  await context.setOffline(true);
+  const offlineAgain = await openControlled(context, url);
+  pages.push(offlineAgain);
+  await offlineAgain.keyboard.press('Space');
+  await waitForKeyWait(offlineAgain, 1);
+  const shownAgain = await compareCanvas(offlineAgain, snaps[0]);
+  assert.equal(shownAgain.differing, 0, 'offline after the refill, the instructions: ' +
+               JSON.stringify(shownAgain));
+  assert.deepEqual(offlineAgain.korvalLog, [], 'and without errors');
 
   // ---- A new build ----
   newBuild();

@@ -9,6 +9,7 @@
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
+#   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -27,18 +28,20 @@ keys)
     exec node --test "$here/key_table_test.cjs"
     ;;
 modules)
-    exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs"
+    exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
+        "$here/seed_test.mjs" "$here/key_queue_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | layout | install)
+page | layout | install | notes)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
         exit 77
     fi
     if [ "$1" = layout ]; then exec node "$here/layout_test.mjs" "$root/build-web/page"; fi
+    if [ "$1" = notes ]; then exec node "$here/notes_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = install ]; then
         skip_without cmake cmake # writes a new build's service worker as the build does
         exec node "$here/install_test.mjs" "$2" "$root/build-web/page"
@@ -46,7 +49,7 @@ page | layout | install)
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM | notes" >&2
     exit 64
     ;;
 esac

@@ -2,6 +2,8 @@
 // page waits for its start, made anew for every game. The calls between it and the page are
 // listed in src/backends/web/page_contract.json.
 
+const PlayerMessage = 'korval: ';
+
 let compiled = null;
 let game = null;      // the last game's module
 let running = false;  // a game is on
@@ -41,8 +43,9 @@ export function compiledGame() {
 
 // Runs a game: code, from compiledGame(); page, the page's side of the contract; table, the
 // speed table's bytes or null; seed, the page's ?seed= or null; onExit(code) once it ends;
-// fail(message) when it cannot start.
-export async function runGame({ code, page, table, seed, onExit, fail }) {
+// note(text) for each of the game's own messages to the player; fail(message) when it cannot
+// start.
+export async function runGame({ code, page, table, seed, onExit, note, fail }) {
   running = true;
   exitCode = null;
   const settings = {
@@ -51,7 +54,12 @@ export async function runGame({ code, page, table, seed, onExit, fail }) {
     preRun: [() => { if (table) settings.FS.writeFile('vysl.txt', table); }],
     onExit,
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    // The game's messages to the player ("korval: ...", the lines the desktop prints on
+    // standard error) go to the note as well: the page has no terminal.
+    printErr: (text) => {
+      console.error(text);
+      if (text.startsWith(PlayerMessage)) note(text.slice(PlayerMessage.length));
+    },
   };
   if (code) {
     settings.instantiateWasm = (imports, receive) => {

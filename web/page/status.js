@@ -19,11 +19,41 @@ export function endingShown() {
   return !ending.hidden;
 }
 
-// Says text in the bar, for as long as the page is open.
-export function say(text) {
-  note.textContent = text;
-  note.hidden = false;
+// The note's lines: the page's, for as long as it is open, then the last game's.
+const pageNotes = [];
+let gameNotes = [];
+
+function showNotes() {
+  const lines = [...pageNotes, ...gameNotes];
+  note.replaceChildren(...lines.map((text) => {
+    const line = document.createElement('span');
+    line.style.display = 'block';
+    line.textContent = text;
+    return line;
+  }));
+  note.hidden = lines.length === 0;
   place();
+}
+
+// Says text in the bar, for as long as the page is open; once, however often it is said.
+export function say(text) {
+  if (pageNotes.includes(text)) return;
+  pageNotes.push(text);
+  showNotes();
+}
+
+// Says text in the bar until the next game starts: what the game said about itself (its
+// messages on standard error), beside its report on the canvas.
+export function sayForGame(text) {
+  if (gameNotes.includes(text)) return;
+  gameNotes.push(text);
+  showNotes();
+}
+
+// The game cannot start (a bad ?seed=): the note says why, and the cover no longer offers it.
+export function refuseStart(text) {
+  say(text);
+  cover.textContent = 'The game cannot start: see the note.';
 }
 
 export function toggleFullScreen() {
@@ -35,6 +65,10 @@ export function toggleFullScreen() {
 // A game starts: away with the cover and the last ending.
 export function clearForGame() {
   cover.hidden = true;
+  if (gameNotes.length > 0) {
+    gameNotes = [];
+    showNotes();
+  }
   if (!ending.hidden) {
     ending.hidden = true;
     place();

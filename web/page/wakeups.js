@@ -1,8 +1,9 @@
 // The game's waits and what ends them. The game runs from a wake-up until it gives the browser
 // its turn again: blocked for a key (whenKey) or for a time (sleep). Its pending key codes wait
-// here until it takes them.
+// here until it takes them (key_queue.js).
+import { makeKeyQueue } from './key_queue.js';
 
-let keys = [];
+const keys = makeKeyQueue();
 let keyWaiter = null;  // wakes the game blocked for a key
 let resumedAt = null;  // when the game last got back from a turn
 let gameMs = 0;        // time the game ran between its turns, over every game
@@ -38,7 +39,7 @@ channel.port1.onmessage = () => {
 
 // A new game: no keys pending, nothing counted yet.
 export function newGame() {
-  keys = [];
+  keys.clear();
   keyWaiter = null;
   keysSent = 0;
   keyWaits = 0;
@@ -50,7 +51,7 @@ export function endGame() {
 }
 
 export function pushKeys(codes) {
-  keys.push(...codes);
+  if (!keys.push(codes)) return; // a flood past the queue's bound: this press is dropped
   keysSent += codes.length;
   if (keyWaiter) {
     const wake = keyWaiter;
@@ -60,9 +61,7 @@ export function pushKeys(codes) {
 }
 
 export function takeKeys(capacity) {
-  const taken = keys.slice(0, capacity);
-  keys = keys.slice(taken.length);
-  return taken;
+  return keys.take(capacity);
 }
 
 // Wakes the game once a key code is pending, at once when one already is. Returns whether the

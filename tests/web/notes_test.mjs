@@ -1,0 +1,88 @@
+// What the page tells the player in its note, outside the picture, in Debian's Chromium:
+//   node notes_test.mjs PAGE_DIR
+// - a ?seed= that korval-sim --seed refuses starts no game, and the note says what a seed is;
+// - a table saved with Unix line ends: the game's reason stands beside its run-time error
+//   report, and goes with the next game once the table is mended.
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { launchBrowser, openPage, startServer, waitForExit, waitForKeyWait } from './support.mjs';
+
+const [pageArg] = process.argv.slice(2);
+if (!pageArg) {
+  console.error('usage: node notes_test.mjs PAGE_DIR');
+  process.exit(64);
+}
+const scratch = mkdtempSync(join(tmpdir(), 'korval-web-notes-'));
+const pageDir = join(scratch, 'page');
+cpSync(resolve(pageArg), pageDir, { recursive: true });
+const table = readFileSync(join(pageDir, 'vysl.txt'));
+
+// The note's text when it shows, and whether it lies clear of the picture.
+async function noteSeen(page) {
+  return page.evaluate(() => {
+    const note = document.getElementById('note');
+    if (note.hidden) return { text: null };
+    const a = note.getBoundingClientRect();
+    const b = document.getElementById('screen').getBoundingClientRect();
+    const overlaps = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    return { text: note.innerText, outside: !overlaps && a.width > 0 && a.height > 0 };
+  });
+}
+
+// In the page's address as typed, so '%207' reaches the page as a blank and a 7.
+const BadSeeds = ['abc', '-1', '4294967296', '1e3', '%207', '', '7.5', '0x10'];
+
+const server = await startServer(pageDir);
+const browser = await launchBrowser();
+let page = null;
+try {
+  for (const seed of BadSeeds) {
+    page = await openPage(browser, `${server.url}?seed=${seed}`);
+    const before = await noteSeen(page);
+    assert.match(before.text ?? '', /is not valid.*0 to 4294967295/s,
+                 `?seed=${seed}: the note before any start`);
+    assert.ok(before.outside, `?seed=${seed}: the note lies outside the picture`);
+    await page.keyboard.press('Space');
+    await page.click('#cover');
+    await page.waitForFunction(() => korvalTest.startsRefused >= 2, null, { polling: 20 });
+    // What a started game would have done by now, had it been let through.
+    await page.waitForTimeout(1500);
+    assert.equal(await page.evaluate(() => korvalTest.firstShowAt), null,
+                 `?seed=${seed}: no game put up a picture`);
+    assert.equal(await page.evaluate(() => korvalTest.exitCode), null, `?seed=${seed}: no game ended`);
+    assert.match((await noteSeen(page)).text, /is not valid/, `?seed=${seed}: the note stays`);
+    await page.close();
+    page = null;
+  }
+
+  // The table with Unix line ends: every value 0, so the shuffle stops with error 200.
+  writeFileSync(join(pageDir, 'vysl.txt'), table.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');
+  page = await openPage(browser, `${server.url}?seed=12`);
+  await page.keyboard.press('Space');
+  await waitForKeyWait(page, 1);
+  await page.keyboard.press('Enter');
+  await waitForKeyWait(page, 2);
+  await page.keyboard.press('Enter');
+  assert.equal(await waitForExit(page), 200, 'run-time error 200 in the shuffle');
+  const seen = await noteSeen(page);
+  assert.match(seen.text ?? '', /vysl\.txt has no CR line ends: every value read as 0/,
+               'the reason in the note');
+  assert.ok(seen.outside, 'outside the picture');
+  assert.ok(await page.isVisible('#again'), 'beside the ending');
+
+  // Mended, the next game has no such note.
+  writeFileSync(join(pageDir, 'vysl.txt'), table);
+  await page.click('#again');
+  await waitForKeyWait(page, 1);
+  assert.equal((await noteSeen(page)).text, null, 'the next game clears the reason');
+  console.log('notes: passed');
+} catch (err) {
+  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
+  throw err;
+} finally {
+  await browser.close();
+  server.stop();
+  rmSync(scratch, { recursive: true, force: true });
+}
