@@ -85,17 +85,24 @@ void WebBackend::show() {
     const std::vector<PixelRect>& parts =
         damage_.find(picture_.pixels, picture_.width, picture_.height);
     if (parts.empty()) return;
-    partCorners_.clear();
+    // Each part is converted on its own, but the canvas gets one upload a frame: their bounding
+    // rectangle, which rgba_ holds whole. An accelerated canvas pays per upload, not per pixel
+    // (thousands of small ones a shuffle stall WebKit's for seconds).
+    int left = picture_.width, top = picture_.height, right = 0, bottom = 0;
     for (const PixelRect& part : parts) {
         for (int y = part.y; y < part.bottom(); ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * picture_.width;
             for (std::size_t i = row + part.x; i < row + part.right(); ++i)
                 rgba_[i] = colourOf[picture_.pixels[i]];
         }
-        partCorners_.insert(partCorners_.end(), {part.x, part.y, part.width, part.height});
+        left = std::min(left, part.x);
+        top = std::min(top, part.y);
+        right = std::max(right, part.right());
+        bottom = std::max(bottom, part.bottom());
     }
+    const int bounds[4] = {left, top, right - left, bottom - top};
     korval_page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), picture_.width,
-                     picture_.height, partCorners_.data(), static_cast<int>(parts.size()));
+                     picture_.height, bounds, 1);
 }
 
 void WebBackend::showLastPicture() {
