@@ -43,7 +43,7 @@ function watchDrawing(upload) {
         scratch.height = image.height;
       }
       const context = scratch.getContext('2d', { willReadFrequently: true });
-      context.putImageData(image, 0, 0, x, y, w, h);
+      put.call(context, image, 0, 0, x, y, w, h);
       this.drawImage(scratch, x, y, w, h, x, y, w, h);
     } else {
       put.call(this, image, dx, dy, x, y, w, h);

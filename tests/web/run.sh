@@ -7,6 +7,8 @@
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
+#   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
+#                                  (engine_rounds_test.mjs; it skips an engine that is missing)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -40,8 +42,17 @@ page | layout | install)
     fi
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
+engine)
+    for driver in playwright-core puppeteer-core selenium-webdriver; do
+        if [ ! -d "$here/node_modules/$driver" ]; then
+            echo "skipped: $driver is missing (scripts/install-deps.sh test installs it with npm ci)"
+            exit 77
+        fi
+    done
+    exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
+    ;;
 *)
-    echo "usage: run.sh build | keys | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac
