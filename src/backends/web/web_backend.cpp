@@ -85,24 +85,17 @@ void WebBackend::show() {
     const std::vector<PixelRect>& parts =
         damage_.find(picture_.pixels, picture_.width, picture_.height);
     if (parts.empty()) return;
-    // Each part is converted on its own, but the canvas gets one upload a frame: their bounding
-    // rectangle, which rgba_ holds whole. An accelerated canvas pays per upload, not per pixel
-    // (thousands of small ones a shuffle stall WebKit's for seconds).
-    int left = picture_.width, top = picture_.height, right = 0, bottom = 0;
+    partCorners_.clear();
     for (const PixelRect& part : parts) {
         for (int y = part.y; y < part.bottom(); ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * picture_.width;
             for (std::size_t i = row + part.x; i < row + part.right(); ++i)
                 rgba_[i] = colourOf[picture_.pixels[i]];
         }
-        left = std::min(left, part.x);
-        top = std::min(top, part.y);
-        right = std::max(right, part.right());
-        bottom = std::max(bottom, part.bottom());
+        partCorners_.insert(partCorners_.end(), {part.x, part.y, part.width, part.height});
     }
-    const int bounds[4] = {left, top, right - left, bottom - top};
     korval_page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), picture_.width,
-                     picture_.height, bounds, 1);
+                     picture_.height, partCorners_.data(), static_cast<int>(parts.size()));
 }
 
 void WebBackend::showLastPicture() {

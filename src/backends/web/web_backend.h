@@ -47,7 +47,8 @@ class WebBackend final : public Backend {
     int64_t lastDeadline_ = -1000000;   // where the last sleep was due to end
     int64_t lastWokeMicros_ = -1000000; // and when it did
     std::vector<uint32_t> rgba_;
-    DamageFinder damage_; // what changed since the picture last put up
+    DamageFinder damage_;          // what changed since the picture last put up
+    std::vector<int> partCorners_; // x, y, width, height of each changed part
 
     struct ToneChange {
         int64_t micros;
