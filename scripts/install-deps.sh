@@ -3,7 +3,7 @@
 #   install-deps.sh play   building and playing the desktop game
 #   install-deps.sh web    building and serving the web page
 #   install-deps.sh test   everything: both of the above, the tests, the sanitizer build, the
-#                          browser tests (and playwright-core from npm, as locked) and the package
+#                          browser tests (and their npm drivers, as locked) and the package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +16,7 @@ test=("${play[@]}" "${web[@]}"
       dpkg-dev file lintian appstream desktop-file-utils man-db # building and checking the .deb
       clang libclang-rt-14-dev llvm # the sanitizer build, libFuzzer, symbolized reports
       clang-format # the format test
-      chromium) # the browser tests
+      chromium firefox-esr webkit2gtk-driver) # the browser tests, in all three engines
 case "${1:-}" in
 play) packages=("${play[@]}") ;;
 web) packages=("${web[@]}") ;;
@@ -43,7 +43,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# playwright-core for the browser tests, as locked, from the npm registry.
+# The browser tests' drivers (playwright-core, puppeteer-core, selenium-webdriver), as locked,
+# from the npm registry.
 if [ "$1" = test ]; then
     web_tests=tests/web
     if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||

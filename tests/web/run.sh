@@ -10,6 +10,8 @@
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
 #   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
+#   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
+#                                  (engine_rounds_test.mjs; it skips an engine that is missing)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -48,8 +50,17 @@ page | layout | install | notes)
     fi
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
+engine)
+    for driver in playwright-core puppeteer-core selenium-webdriver; do
+        if [ ! -d "$here/node_modules/$driver" ]; then
+            echo "skipped: $driver is missing (scripts/install-deps.sh test installs it with npm ci)"
+            exit 77
+        fi
+    done
+    exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
+    ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM | notes" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac

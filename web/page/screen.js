@@ -4,7 +4,10 @@
 import { layoutPage } from './layout.js';
 
 const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d', { alpha: false });
+// A canvas in memory: the game writes pixels thousands of times a shuffle, and a GPU canvas
+// pays for each (WebKit's seconds a shuffle, and crashes); the browser uploads the memory
+// canvas once a displayed frame.
+const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
 const cover = document.getElementById('cover');
 const bar = document.getElementById('bar');
 const arrows = document.getElementById('arrows');

@@ -1,0 +1,112 @@
+// The page's drawing in the three browser engines, printed (not a test):
+//   node bench/web-engines-bench.mjs [PAGE_DIR] [ENGINE...]
+// For each engine (chromium, gecko, webkit; all by default), one game from the gauge's Enter to
+// the choice (the drop-in, the flips and the whole shuffle): the main thread's time inside the
+// canvas uploads (what korval_page_show costs), the number of uploads, and the gaps between
+// animation frames (p50, p95, the longest), ROUNDS games each (default 1). WebKit runs with its
+// default accelerated canvas. UPLOAD=whole puts the whole frame up instead of the changed
+// rectangle, UPLOAD=canvas draws it through an unaccelerated scratch canvas and drawImage: both
+// show the same picture, to compare the paths.
+import { join, resolve } from 'node:path';
+import { Engines, launchEngine, missingTool } from '../tests/web/engines.mjs';
+import { sourceDir, startServer } from '../tests/web/support.mjs';
+
+const args = process.argv.slice(2);
+const pageDir = resolve(args[0] && !Engines.includes(args[0]) ? args.shift()
+                                                              : join(sourceDir, 'build-web', 'page'));
+const engines = args.length > 0 ? args : Engines;
+const Rounds = Number(process.env.ROUNDS || 1);
+const Upload = process.env.UPLOAD || 'as built';
+const Seed = 12;
+
+function percentile(values, p) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p / 100 * sorted.length))];
+}
+
+// Put into the page before the game starts: times every upload and logs the animation frames
+// while on is set; upload picks the path.
+function watchDrawing(upload) {
+  const proto = CanvasRenderingContext2D.prototype;
+  const put = proto.putImageData;
+  let scratch = null;
+  const bench = { on: false, ms: 0, uploads: 0, frames: [] };
+  window.korvalBench = bench;
+  proto.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
+    const started = performance.now();
+    if (upload === 'whole') {
+      put.call(this, image, dx, dy);
+    } else if (upload === 'canvas') {
+      if (!scratch || scratch.width !== image.width || scratch.height !== image.height) {
+        scratch = document.createElement('canvas');
+        scratch.width = image.width;
+        scratch.height = image.height;
+      }
+      const context = scratch.getContext('2d', { willReadFrequently: true });
+      put.call(context, image, 0, 0, x, y, w, h);
+      this.drawImage(scratch, x, y, w, h, x, y, w, h);
+    } else {
+      put.call(this, image, dx, dy, x, y, w, h);
+    }
+    if (bench.on) {
+      bench.ms += performance.now() - started;
+      bench.uploads++;
+    }
+  };
+  const frame = (t) => {
+    if (bench.on) bench.frames.push(t);
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+const waitRead = (tab, n, timeoutMs = 90000) =>
+  tab.waitFor((k) => korvalTest.keyWaits >= k && korvalTest.waitingForKey, n, timeoutMs, 50);
+
+async function oneGame(browser, url) {
+  const tab = await browser.open(url);
+  await tab.evaluate(watchDrawing, Upload);
+  await tab.press('Space');
+  await waitRead(tab, 1);
+  await tab.press('Enter');
+  await waitRead(tab, 2);
+  await tab.evaluate(() => { korvalBench.on = true; });
+  await tab.press('Enter');
+  await waitRead(tab, 3);
+  const seen = await tab.evaluate(() => {
+    korvalBench.on = false;
+    const { ms, uploads, frames } = korvalBench;
+    return { ms, uploads, gaps: frames.slice(1).map((t, i) => t - frames[i]) };
+  });
+  await tab.close();
+  return seen;
+}
+
+const server = await startServer(pageDir);
+try {
+  console.log(`page ${pageDir}, uploads: ${Upload}, seed ${Seed}, the gauge's Enter to the choice`);
+  for (const engine of engines) {
+    const missing = missingTool(engine);
+    if (missing) {
+      console.log(`${engine}: skipped, ${missing} is missing`);
+      continue;
+    }
+    // A browser a game, so that one whose page crashed spoils no other.
+    for (let round = 1; round <= Rounds; round++) {
+      const browser = await launchEngine(engine);
+      try {
+        const { ms, uploads, gaps } = await oneGame(browser, `${server.url}?seed=${Seed}`);
+        console.log(`${engine} ${round}: drawing ${ms.toFixed(0)} ms in ${uploads} uploads; ` +
+                    `frame gaps p50 ${percentile(gaps, 50).toFixed(1)} ms, ` +
+                    `p95 ${percentile(gaps, 95).toFixed(1)} ms, ` +
+                    `longest ${Math.max(...gaps).toFixed(0)} ms (${gaps.length} frames)`);
+      } catch (err) {
+        console.log(`${engine} ${round}: FAILED (${String(err.message).split('\n')[0]})`);
+      } finally {
+        await browser.close().catch(() => {});
+      }
+    }
+  }
+} finally {
+  server.stop();
+}

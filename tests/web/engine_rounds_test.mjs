@@ -1,0 +1,157 @@
+// The page in one browser engine (engines.mjs), against korval-sim:
+//   node engine_rounds_test.mjs ENGINE CASE KORVAL_SIM PAGE_DIR
+// ENGINE: chromium | gecko | webkit. CASE:
+//   won, lost  a whole round by keys to the menu and Quit: at each blocking key read, and at
+//              the sign-off, the canvas equals korval-sim's --snap picture of the same keys
+//              pixel for pixel; the verdict's sound is the falling sweep or the 50 Hz buzz;
+//   offline    a first visit installs the service worker, a second one with the server gone
+//              plays to the instructions, equal to korval-sim's picture.
+// Written once for every engine; what an engine cannot do (touch, the layout table) stays in
+// page_test.mjs and layout_test.mjs.
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { Engines, launchEngine, missingTool } from './engines.mjs';
+import { beeperSound } from './sound.mjs';
+import { compareCanvas, simPictures, startServer } from './support.mjs';
+
+const Seed = 12;
+
+// [korval-sim token, browser key] per blocking read; the verdict sounds after read sound.
+const Rounds = {
+  won: { keys: [['Enter', 'Enter'], ['Enter', 'Enter'], ['Right', 'ArrowRight'],
+                ['Enter', 'Enter'], ['Down', 'ArrowDown'], ['Down', 'ArrowDown'],
+                ['Enter', 'Enter']], sound: 'sweep', soundAfterRead: 4 },
+  lost: { keys: [['Enter', 'Enter'], ['Enter', 'Enter'], ['Enter', 'Enter'],
+                 ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
+          sound: 'buzz', soundAfterRead: 3 },
+};
+const Cases = [...Object.keys(Rounds), 'offline'];
+
+const [engine, caseName, simArg, pageArg] = process.argv.slice(2);
+if (!Engines.includes(engine) || !Cases.includes(caseName) || !simArg || !pageArg) {
+  console.error(`usage: node engine_rounds_test.mjs ${Engines.join('|')} ${Cases.join('|')} ` +
+                'KORVAL_SIM PAGE_DIR');
+  process.exit(64);
+}
+const missing = missingTool(engine);
+if (missing) {
+  console.log(`skipped: ${missing} is missing`);
+  process.exit(77);
+}
+const sim = resolve(simArg);
+const what = `${engine} ${caseName}`;
+
+// The page's own errors, which not every driver reports: kept in the page.
+function keepErrors() {
+  window.korvalErrors = [];
+  addEventListener('error', (e) => korvalErrors.push(String(e.message)));
+  addEventListener('unhandledrejection', (e) => korvalErrors.push(String(e.reason)));
+}
+
+const waitForRead = (tab, count, timeoutMs = 90000) =>
+  tab.waitFor((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey, count, timeoutMs);
+
+async function expectScreen(tab, png, where) {
+  const result = await compareCanvas(tab, png);
+  assert.equal(result.differing, 0,
+               `${what}, ${where}: the canvas differs from korval-sim's: ${JSON.stringify(result)}`);
+}
+
+// The verdict as the page hands it to its audio graph, up to the menu's read.
+async function checkVerdictSound(tab, round, menuRead) {
+  await waitForRead(tab, menuRead);
+  await new Promise((done) => setTimeout(done, 300)); // the page's audio runs a little behind
+  const capture = await tab.evaluate(() => {
+    const { rate, path, blocks } = korvalTest.takeAudio();
+    return { rate, path, samples: blocks.flatMap((b) => Array.from(b.samples)) };
+  });
+  assert.ok(capture.rate > 0, `${what}: the page has Web Audio`);
+  assert.equal(capture.path, 'audio worklet', `${what}: the worklet on localhost`);
+  const sound = beeperSound(Float32Array.from(capture.samples), capture.rate);
+  console.log(`${what}: the verdict sounds ${JSON.stringify(sound)}`);
+  if (round.sound === 'sweep') {
+    assert.ok(Math.abs(sound.startHz - 1600) <= 60, `${what}: the sweep starts near 1600 Hz`);
+    assert.ok(Math.abs(sound.endHz - 1000) <= 60, `${what}: the sweep ends near 1000 Hz`);
+    // Late timers on a busy machine lengthen it, never shorten it.
+    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 1.5, `${what}: about 0.6 s`);
+  } else {
+    assert.ok(Math.abs(sound.startHz - 50) <= 5 && Math.abs(sound.endHz - 50) <= 5,
+              `${what}: a 50 Hz buzz`);
+    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 0.6, `${what}: about 150 ms`);
+  }
+  assert.ok(sound.peak <= 0.5, `${what}: at most half of full scale`);
+}
+
+async function playRound(browser, server) {
+  const round = Rounds[caseName];
+  const { status, snaps } = simPictures(sim, { seed: Seed, script: round.keys.map(([t]) => t) });
+  assert.equal(status, 1, `korval-sim ended with ${status}`);
+  const tab = await browser.open(`${server.url}?seed=${Seed}`);
+  await tab.evaluate(keepErrors);
+  await tab.press('Space');
+  let reads = 0;
+  for (const [token, key] of round.keys) {
+    await waitForRead(tab, ++reads);
+    if (reads === 1) {
+      assert.equal(await tab.evaluate(() => korvalTest.keysSent), 0,
+                   `${what}: the start key stays out of the game`);
+    }
+    await expectScreen(tab, snaps[reads - 1], `blocking read ${reads} (before ${token})`);
+    if (reads === round.soundAfterRead) await tab.evaluate(() => korvalTest.captureAudio());
+    await tab.press(key);
+    if (reads === round.soundAfterRead) await checkVerdictSound(tab, round, reads + 1);
+  }
+  await tab.waitFor(() => korvalTest.exitCode !== null, null, 30000, 50);
+  assert.equal(await tab.evaluate(() => korvalTest.exitCode), 1, `${what}: Quit's exit code`);
+  await expectScreen(tab, snaps[snaps.length - 1], 'the sign-off');
+  assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: no page errors`);
+}
+
+async function whenWorkerActive(tab) {
+  await tab.evaluate(async () => {
+    const worker = (await navigator.serviceWorker.ready).active;
+    if (worker.state !== 'activated') {
+      await new Promise((done) => worker.addEventListener('statechange', () => {
+        if (worker.state === 'activated') done();
+      }));
+    }
+  });
+}
+
+async function visitOffline(browser, server) {
+  const { status, snaps } = simPictures(sim, { seed: Seed, script: ['Enter'] });
+  assert.equal(status, 3, 'korval-sim stops at the instructions with its script used up');
+  const url = `${server.url}?seed=${Seed}`;
+  const first = await browser.open(url);
+  await whenWorkerActive(first);
+  // Once active, the worker controls the next visit.
+  const second = await browser.open(url);
+  assert.ok(await second.evaluate(() => navigator.serviceWorker.controller !== null),
+            `${what}: the second visit goes through the worker`);
+  server.stop();
+  await browser.setOffline(true);
+  const offline = await browser.open(url);
+  await offline.evaluate(keepErrors);
+  await offline.press('Space');
+  await waitForRead(offline, 1);
+  await expectScreen(offline, snaps[0], 'offline, the instructions');
+  assert.deepEqual(await offline.evaluate(() => korvalErrors), [], `${what}: no page errors`);
+}
+
+// The page from a copy, as the offline case stops its server.
+const scratch = mkdtempSync(join(tmpdir(), 'korval-engine-'));
+const pageDir = join(scratch, 'page');
+cpSync(resolve(pageArg), pageDir, { recursive: true });
+const server = await startServer(pageDir);
+const browser = await launchEngine(engine);
+try {
+  if (caseName === 'offline') await visitOffline(browser, server);
+  else await playRound(browser, server);
+  console.log(`${what}: passed`);
+} finally {
+  await browser.close().catch((err) => console.error(`closing ${engine}: ${err.message}`));
+  server.stop();
+  rmSync(scratch, { recursive: true, force: true });
+}

@@ -1,0 +1,272 @@
+// The three browser engines behind one small driver, so that a test of the page is written
+// once and run in each: Chromium through playwright-core (Debian's chromium), Gecko through
+// puppeteer-core over WebDriver BiDi (Debian's firefox-esr, headless, no driver binary) and
+// WebKit through selenium-webdriver and Debian's WebKitWebDriver (MiniBrowser under a private
+// Xvfb). Every engine keeps one profile for the browser's life, so a second visit finds the
+// first one's service worker.
+//   const browser = await launchEngine('gecko');
+//   const tab = await browser.open(url);
+//   await tab.press('Enter'); await tab.evaluate((n) => n + 1, 1); await tab.screenshot(file);
+//   await browser.setOffline(true); await browser.close();
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ChromiumFlags } from './support.mjs';
+
+const require = createRequire(import.meta.url);
+
+export const Engines = ['chromium', 'gecko', 'webkit'];
+
+// The programs each engine needs, and their Debian packages: a missing one skips the test.
+export const EngineTools = {
+  chromium: [[process.env.KORVAL_CHROMIUM || '/usr/bin/chromium', 'chromium']],
+  gecko: [[process.env.KORVAL_FIREFOX || '/usr/bin/firefox-esr', 'firefox-esr']],
+  webkit: [['/usr/bin/WebKitWebDriver', 'webkit2gtk-driver'], ['/usr/bin/Xvfb', 'xvfb']],
+};
+
+export function missingTool(engine) {
+  for (const [path, pkg] of EngineTools[engine]) if (!existsSync(path)) return `${path} (${pkg})`;
+  return null;
+}
+
+const Viewport = { width: 800, height: 600 };
+
+// The name each engine's keyboard knows a key by, from the DOM's key names.
+const SeleniumKeys = { Enter: '\uE007', Space: ' ', Escape: '\uE00C', ArrowLeft: '\uE012',
+                       ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015' };
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Polls fn(arg) in the page until it returns something true; returns that.
+async function pollFor(tab, fn, arg, timeoutMs, pollMs) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await tab.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out after ${timeoutMs} ms waiting for ${fn}`);
+    await sleep(pollMs);
+  }
+}
+
+// ---- Chromium ----
+
+async function launchChromium() {
+  const { chromium } = require('playwright-core');
+  const profile = mkdtempSync(join(tmpdir(), 'korval-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: EngineTools.chromium[0][0], args: ChromiumFlags, headless: true,
+    viewport: Viewport });
+  return {
+    engine: 'chromium',
+    async open(url, { width = Viewport.width, height = Viewport.height } = {}) {
+      const page = await context.newPage();
+      await page.setViewportSize({ width, height });
+      const log = [];
+      page.on('pageerror', (err) => log.push(`page error: ${err.message}`));
+      page.on('console', (message) => log.push(message.text()));
+      await page.goto(url);
+      return {
+        log,
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        press: (key) => page.keyboard.press(key),
+        click: (selector) => page.click(selector),
+        screenshot: (path) => page.screenshot({ path }),
+        waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
+          return page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: pollMs });
+        },
+        close: () => page.close(),
+      };
+    },
+    setOffline: (offline) => context.setOffline(offline),
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// ---- Gecko ----
+
+// Headless Firefox has no sound device; the mock one lets Web Audio run. Autoplay is allowed as
+// the other engines' test settings allow it.
+const GeckoPrefs = {
+  'media.cubeb.force_mock_context': true,
+  'media.autoplay.default': 0,
+  'media.autoplay.blocking_policy': 0,
+  'dom.serviceWorkers.testing.enabled': true,
+  'browser.cache.offline.enable': true,
+};
+
+async function launchGecko() {
+  const puppeteer = require('puppeteer-core');
+  const browser = await puppeteer.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', executablePath: EngineTools.gecko[0][0],
+    headless: true, extraPrefsFirefox: GeckoPrefs, defaultViewport: Viewport });
+  const pages = [];
+  return {
+    engine: 'gecko',
+    async open(url, { width = Viewport.width, height = Viewport.height } = {}) {
+      const page = await browser.newPage();
+      pages.push(page);
+      await page.setViewport({ width, height });
+      const log = [];
+      page.on('pageerror', (err) => log.push(`page error: ${err.message}`));
+      page.on('console', (message) => log.push(message.text()));
+      await page.goto(url);
+      return {
+        log,
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
+        click: (selector) => page.click(selector),
+        screenshot: (path) => page.screenshot({ path }),
+        waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
+          return pollFor(this, fn, arg, timeoutMs, pollMs);
+        },
+        close: () => page.close(),
+      };
+    },
+    // Gecko's BiDi has no network conditions yet: offline is the server gone, which the test
+    // does itself.
+    async setOffline() {},
+    close: () => browser.close(),
+  };
+}
+
+// ---- WebKit ----
+
+const FreePort = () => new Promise((resolve, reject) => {
+  const server = createServer();
+  server.listen(0, '127.0.0.1', () => {
+    const { port } = server.address();
+    server.close(() => resolve(port));
+  });
+  server.on('error', reject);
+});
+
+// A private X server; resolves with its display and a stop().
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten',
+                                 'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+    let text = '';
+    child.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve({ display: `:${text.trim()}`, stop: () => child.kill() });
+    });
+    child.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+}
+
+async function waitForServer(url, timeoutMs = 20000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const answer = await fetch(`${url}/status`);
+      if (answer.ok) return;
+    } catch {
+      // not listening yet
+    }
+    if (Date.now() > until) throw new Error(`WebKitWebDriver did not answer at ${url}`);
+    await sleep(100);
+  }
+}
+
+// Runs fn(arg) in the page, awaited, its value brought back as JSON.
+function asyncScript(fn) {
+  return `const done = arguments[arguments.length - 1];
+          Promise.resolve().then(() => (${fn})(arguments[0]))
+            .then((value) => done({ value }), (err) => done({ error: String(err && err.stack || err) }));`;
+}
+
+async function launchWebKit() {
+  const { Builder } = require('selenium-webdriver');
+  const x = await startXvfb();
+  const port = await FreePort();
+  const home = mkdtempSync(join(tmpdir(), 'korval-webkit-'));
+  const env = { ...process.env, DISPLAY: x.display, HOME: home, XDG_RUNTIME_DIR: home,
+                XDG_CACHE_HOME: join(home, 'cache'), XDG_DATA_HOME: join(home, 'data') };
+  const server = spawn(EngineTools.webkit[0][0], [`--port=${port}`, '--host=127.0.0.1'],
+                       { env, stdio: ['ignore', 'ignore', 'inherit'] });
+  const url = `http://127.0.0.1:${port}`;
+  let driver = null;
+  const stop = () => {
+    server.kill();
+    x.stop();
+    rmSync(home, { recursive: true, force: true });
+  };
+  try {
+    await waitForServer(url);
+    driver = await new Builder().usingServer(url).withCapabilities({
+      browserName: 'MiniBrowser',
+      'webkitgtk:browserOptions': {
+        binary: process.env.KORVAL_MINIBROWSER ||
+                '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+        args: ['--automation', `--geometry=${Viewport.width}x${Viewport.height}`] },
+    }).build();
+  } catch (err) {
+    stop();
+    throw err;
+  }
+  await driver.manage().setTimeouts({ script: 120000 });
+  let first = true;
+  return {
+    engine: 'webkit',
+    // One window at a time: a second open() opens a new one and closes the old.
+    async open(target, { width = Viewport.width, height = Viewport.height } = {}) {
+      if (!first) {
+        const old = await driver.getWindowHandle();
+        await driver.switchTo().newWindow('window');
+        const now = await driver.getWindowHandle();
+        await driver.switchTo().window(old);
+        await driver.close();
+        await driver.switchTo().window(now);
+      }
+      first = false;
+      await driver.manage().window().setRect({ width, height });
+      await driver.get(target);
+      const log = [];
+      const tab = {
+        log,
+        async evaluate(fn, arg) {
+          const answer = await driver.executeAsyncScript(asyncScript(fn), arg === undefined ? null : arg);
+          if (answer && answer.error) throw new Error(`in the page: ${answer.error}`);
+          return answer ? answer.value : undefined;
+        },
+        async press(key) {
+          const name = SeleniumKeys[key] ?? key;
+          await driver.actions().keyDown(name).keyUp(name).perform();
+        },
+        async click(selector) {
+          await driver.findElement({ css: selector }).click();
+        },
+        async screenshot(path) {
+          writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
+        },
+        waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
+          return pollFor(tab, fn, arg, timeoutMs, pollMs);
+        },
+        async close() {},
+      };
+      return tab;
+    },
+    async setOffline() {},
+    async close() {
+      try {
+        await driver.quit();
+      } finally {
+        stop();
+      }
+    },
+  };
+}
+
+const Launchers = { chromium: launchChromium, gecko: launchGecko, webkit: launchWebKit };
+
+export async function launchEngine(engine) {
+  const launch = Launchers[engine];
+  if (!launch) throw new Error(`no engine "${engine}" (${Engines.join(', ')})`);
+  return launch();
+}
