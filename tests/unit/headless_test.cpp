@@ -94,8 +94,9 @@ TEST(KeyScript, BadTokensStopTheParseWithTheirReason) {
         {"Enter@5s", "bad key time in 'Enter@5s' (seconds from 0 to 3600)", 0},
         {"a b enter", "unknown key 'enter'", 2},
         {"F1", "unknown key 'F1'", 0},
-        {"\x7f", "unknown key '\x7f'", 0},
-        {"\xc3\xa9", "unknown key '\xc3\xa9'", 0},
+        {"\x7f", "unknown key '\\x7f'", 0},
+        {"\xc3\xa9", "unknown key '\\xc3\\xa9'", 0},
+        {"\x1b]0;title\a", "unknown key '\\x1b]0;title\\x07'", 0},
         {"Bogus@3", "unknown key 'Bogus@3'", 0},
     };
     for (const auto& c : cases) {
