@@ -8,6 +8,7 @@
 #include "backends/sdl/sdl_backend.h"
 #include "flow/run_game.h"
 #include "platform/backend.h"
+#include "platform/program_exit.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -44,5 +45,8 @@ int main(int argc, char** argv) {
     UseStockConsoleFont();
     SdlBackend backend;
     BackendScope scope(backend);
-    return RunProgram();
+    const int code = RunProgram();
+    // A menu launch shows no terminal: the report goes to the window too.
+    ShowRunErrorReport();
+    return code;
 }
