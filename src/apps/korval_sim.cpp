@@ -1,4 +1,6 @@
 // korval-sim: the whole game on the headless backend, with virtual time and scripted keys.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -269,6 +271,10 @@ int main(int argc, char** argv) {
     std::error_code failure;
     if (!snapDir.empty() && !std::filesystem::create_directories(snapDir, failure) && failure) {
         Complain("cannot write " + snapDir + ": " + failure.message());
+        return OutputError;
+    }
+    if (!snapDir.empty() && access(snapDir.c_str(), W_OK | X_OK) != 0) {
+        Complain("cannot write " + snapDir + ": " + std::strerror(errno));
         return OutputError;
     }
     // Snapshots of an earlier run must not pass for this run's.

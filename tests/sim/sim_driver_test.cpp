@@ -471,6 +471,8 @@ TEST_F(SimDriver, OutputsKeepPermissionsAndModes) {
     chmod((dir / "ro.txt").c_str(), 0444);
     chmod((dir / "shared.wav").c_str(), 0666);
     chmod((dir / "shared.txt").c_str(), 0606);
+    fs::create_directories(dir / "locked");
+    chmod((dir / "locked").c_str(), 0555);
     auto dropRoot = [asNobody] {
         if (!asNobody) return;
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(121);
