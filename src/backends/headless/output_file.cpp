@@ -88,7 +88,7 @@ bool OutputFile::open(const std::string& path, OutputTarget target, std::string&
         target_ = exists && realpath(path.c_str(), real) != nullptr ? real : path;
         int probe = -1;
         if (exists) {
-            probe = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (probe < 0) {
                 error = reason(errno);
                 return false;
