@@ -1,4 +1,6 @@
 // korval-sim: the whole game on the headless backend, with virtual time and scripted keys.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,16 +12,20 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "backends/common/console_font_file.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/key_script.h"
+#include "backends/headless/output_file.h"
+#include "backends/headless/part_files.h"
 #include "backends/headless/png_file.h"
 #include "backends/headless/wav_file.h"
 #include "flow/run_game.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/standard_streams.h"
+#include "platform/text_output.h"
 #include "platform/trace.h"
 
 namespace {
@@ -28,13 +34,18 @@ namespace {
 constexpr int UsageError = 64;
 // A --snap, --trace or --wav file that cannot be written (sysexits' "cannot create").
 constexpr int OutputError = 73;
+// The help cannot be written (sysexits' "input/output error").
+constexpr int HelpNotWritten = 74;
 
 // A key script from a file is read whole; this is about five million rounds of keys.
 constexpr std::size_t LargestKeysFile = std::size_t{64} << 20;
 
 const char* const Usage =
     "usage: korval-sim [--clock HH:MM:SS.hh] [--seed N] [--keys SCRIPT | --keys-file FILE]\n"
-    "                  [--snap DIR] [--trace FILE] [--wav FILE] [--max-seconds S]\n";
+    "                  [--snap DIR [--snap-overwrite]] [--trace FILE] [--wav FILE]\n"
+    "                  [--max-seconds S]\n"
+    "--snap refuses a folder that holds numbered snapshots of an earlier run; with\n"
+    "--snap-overwrite they are removed before the run.\n";
 
 constexpr std::string_view OptionsWithValue[] = {"--clock", "--seed",  "--keys", "--keys-file",
                                                  "--snap",  "--trace", "--wav",  "--max-seconds"};
@@ -76,14 +87,47 @@ bool SameFile(const std::string& a, const std::string& b) {
     return failure ? Resolved(a) == Resolved(b) : same;
 }
 
+// NNNN.png, four digits or more: a snapshot's name.
+bool IsSnapshotName(const std::string& name) {
+    return name.size() >= 8 && name.ends_with(".png") &&
+           name.find_first_not_of("0123456789") == name.size() - 4;
+}
+
 // Whether a --trace or --wav file would be the --snap folder or one of its snapshots.
 bool InSnapFolder(const std::string& file, const std::string& snapDir) {
     if (SameFile(file, snapDir)) return true;
     const std::filesystem::path path = Resolved(file);
-    const std::string name = path.filename().string();
-    const bool snapshotName = name.size() >= 8 && name.ends_with(".png") &&
-                              name.find_first_not_of("0123456789") == name.size() - 4;
-    return snapshotName && SameFile(path.parent_path().string(), snapDir);
+    return IsSnapshotName(path.filename().string()) &&
+           SameFile(path.parent_path().string(), snapDir);
+}
+
+// The files the run reads, which no output may overwrite: what each is, and its path.
+std::vector<std::pair<std::string, std::string>> Inputs(const std::optional<std::string>& keys) {
+    std::vector<std::pair<std::string, std::string>> inputs = {
+        {"the speed table", "vysl.txt"},
+        {"the console font", StockConsoleFontPath},
+    };
+    for (const int font : {SmallFont, SansSerifFont, GothicFont})
+        inputs.emplace_back("the font file", StockFontPath(font));
+    if (keys) inputs.emplace_back("the --keys-file", *keys);
+    return inputs;
+}
+
+// The snapshots an earlier run left in the folder; false with a message when one of them is not
+// a regular file (a FIFO would block the run, a folder or a link would not be replaced).
+bool EarlierSnapshots(const std::string& snapDir, std::vector<std::filesystem::path>& found,
+                      std::string& error) {
+    std::error_code failure;
+    for (const auto& entry : std::filesystem::directory_iterator(snapDir, failure)) {
+        if (!IsSnapshotName(entry.path().filename().string())) continue;
+        if (!entry.is_regular_file(failure) || entry.is_symlink(failure)) {
+            error = "cannot write " + entry.path().string() + ": it is not a regular file";
+            return false;
+        }
+        found.push_back(entry.path());
+    }
+    if (failure) error = "cannot write " + snapDir + ": " + failure.message();
+    return !failure;
 }
 
 bool ReadKeysFile(const std::string& path, std::string& script, std::string& error) {
@@ -97,10 +141,11 @@ bool ReadKeysFile(const std::string& path, std::string& script, std::string& err
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
            script.size() <= LargestKeysFile)
         script.append(buffer, count);
+    const int reason = errno;
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) {
-        error = "cannot read the keys file " + path;
+        error = "cannot read the keys file " + path + ": " + std::strerror(reason);
         return false;
     }
     if (script.size() > LargestKeysFile) {
@@ -110,29 +155,55 @@ bool ReadKeysFile(const std::string& path, std::string& script, std::string& err
     return true;
 }
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "korval-sim: %s\n%s", message.c_str(), Usage);
-    return UsageError;
+// A message with its control bytes as \xNN: an option or a path may hold any byte, and none
+// of them is to reach the terminal.
+std::string Printable(const std::string& message) {
+    std::string shown;
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127) {
+            shown += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        }
+    }
+    return shown;
 }
 
 void Complain(const std::string& message) {
-    std::fprintf(stderr, "korval-sim: %s\n", message.c_str());
+    std::fprintf(stderr, "korval-sim: %s\n", Printable(message).c_str());
+}
+
+int Fail(const std::string& message) {
+    Complain(message);
+    std::fputs(Usage, stderr);
+    return UsageError;
 }
 } // namespace
 
 int main(int argc, char** argv) {
     PrepareStandardStreams();
+    RemovePartFilesOnSignals();
     TimeOfDay start{12, 0, 0, 0};
     bool haveSeed = false;
     uint32_t seed = 0;
     std::optional<std::string> keys, keysPath;
     std::string snapDir, tracePath, wavPath;
+    bool snapOverwrite = false;
     double maxSeconds = 3600;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
+            errno = 0;
+            if (std::fputs(Usage, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+            Complain(std::string("cannot write the help: ") + std::strerror(errno));
+            return HelpNotWritten;
+        }
+        if (option == "--snap-overwrite") {
+            snapOverwrite = true;
+            continue;
         }
         if (std::find(std::begin(OptionsWithValue), std::end(OptionsWithValue), option) ==
             std::end(OptionsWithValue))
@@ -172,6 +243,17 @@ int main(int argc, char** argv) {
         if (!snapDir.empty() && !path.empty() && InSnapFolder(path, snapDir))
             return Fail(std::string(option) + " " + path + " is among the --snap pictures");
     }
+    // An output over a file the run reads would destroy it before, or while, it is read.
+    for (const auto& [option, path] : {std::pair{"--trace", tracePath}, {"--wav", wavPath}}) {
+        for (const auto& [what, input] : Inputs(keysPath)) {
+            if (!path.empty() && SameFile(path, input))
+                return Fail(std::string(option) + " " + path + " is " + what + " " + input);
+        }
+    }
+    for (const auto& [what, input] : Inputs(keysPath)) {
+        if (!snapDir.empty() && InSnapFolder(input, snapDir))
+            return Fail(what + " " + input + " is among the --snap pictures");
+    }
     std::string error;
     if (keysPath) {
         keys.emplace();
@@ -191,23 +273,39 @@ int main(int argc, char** argv) {
         Complain("cannot write " + snapDir + ": " + failure.message());
         return OutputError;
     }
-    std::FILE* trace = nullptr;
-    if (!tracePath.empty()) {
-        trace = std::fopen(tracePath.c_str(), "w");
-        if (trace == nullptr) {
-            Complain("cannot write " + tracePath + ": " + std::strerror(errno));
-            return OutputError;
-        }
+    if (!snapDir.empty() && access(snapDir.c_str(), W_OK | X_OK) != 0) {
+        Complain("cannot write " + snapDir + ": " + std::strerror(errno));
+        return OutputError;
+    }
+    // Snapshots of an earlier run must not pass for this run's.
+    std::vector<std::filesystem::path> earlierSnapshots;
+    if (!snapDir.empty() && !EarlierSnapshots(snapDir, earlierSnapshots, error)) {
+        Complain(error);
+        return OutputError;
+    }
+    if (!earlierSnapshots.empty() && !snapOverwrite)
+        return Fail("--snap " + snapDir + " holds snapshots of an earlier run (" +
+                    earlierSnapshots.front().filename().string() +
+                    "...); --snap-overwrite removes them first");
+    OutputFile trace;
+    if (!tracePath.empty() && !trace.open(tracePath, OutputTarget::AnyWritable, error)) {
+        Complain(error);
+        return OutputError;
     }
     BeeperWavFile wav;
     if (!wavPath.empty()) {
         if (!wav.open(wavPath, error)) {
             Complain(error);
-            if (trace != nullptr) std::fclose(trace);
             return OutputError;
         }
         // A WAV file holds about 13.5 hours: a longer run stops there.
         backend.setTimeLimit(std::min(limitMicros, BeeperWavFile::LongestMicros));
+    }
+    for (const auto& snapshot : earlierSnapshots) {
+        if (!std::filesystem::remove(snapshot, failure) && failure) {
+            Complain("cannot remove " + snapshot.string() + ": " + failure.message());
+            return OutputError;
+        }
     }
     // Without --wav the tones go nowhere, so a long run keeps nothing of them.
     backend.setOnTone([&](const ToneEvent& tone) {
@@ -221,17 +319,25 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "/%04d.png", ++snapCount);
         // The screen the game shows: after Quit, the text screen with the sign-off.
         const Picture shown = ShownPicture();
-        errno = 0;
-        if (WriteScreenPng(snapDir + name, shown.pixels, shown.width, shown.height)) return true;
-        Complain("cannot write " + snapDir + name +
-                 (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
+        OutputFile file;
+        std::string reason;
+        if (!file.open(snapDir + name, OutputTarget::FileOnly, reason)) {
+            Complain(reason);
+            return false;
+        }
+        if (!WriteScreenPng(file.stream(), shown.pixels, shown.width, shown.height)) {
+            Complain(file.failure());
+            return false;
+        }
+        if (file.finish(reason)) return true;
+        Complain(reason);
         return false;
     };
     backend.setOnBlock([&] {
         if (!snap()) throw OutputFailed{};
     });
 
-    SetTraceFile(trace);
+    SetTraceFile(trace.stream());
     int code = 0;
     bool wavTooLong = false;
     bool outputFailed = false;
@@ -258,13 +364,10 @@ int main(int argc, char** argv) {
 
     // Whatever ended the run, every output is finished, and every one that fails says so.
     if (!outputFailed && !snap()) outputFailed = true;
-    if (trace != nullptr) {
-        SetTraceFile(nullptr);
-        const bool written = std::ferror(trace) == 0;
-        if (std::fclose(trace) != 0 || !written) {
-            Complain("cannot write " + tracePath);
-            outputFailed = true;
-        }
+    SetTraceFile(nullptr);
+    if (!tracePath.empty() && !trace.finish(error)) {
+        Complain(error);
+        outputFailed = true;
     }
     if (wavTooLong) {
         Complain("cannot write " + wavPath +

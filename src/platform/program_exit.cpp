@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/text_screen.h"
 
 namespace {
+bool runErrorReported = false;
+
 // A stable "segment:offset" for the report: a hash of the source file and the line. The file
 // counts from the source folder on, so every build of the same code reports the same place.
 unsigned LocationSegment(const char* file) {
@@ -28,7 +31,22 @@ void RunError(int code, const char* file, int line) {
     std::fflush(stdout);
     std::fputs(report, stdout);
     std::fflush(stdout);
+    runErrorReported = true;
     throw ProgramExit{code};
+}
+
+void ShowRunErrorReport() {
+    if (!runErrorReported || !HaveConsoleFont()) return;
+    runErrorReported = false;
+    Backend& backend = CurrentBackend();
+    if (!backend.openScreen()) return;
+    backend.present(TextScreenPicture());
+    try {
+        backend.sleepUntil(backend.nowMicros() + ReportShownMicros);
+    } catch (const WindowClosed&) {
+        // The player has seen it and closed the window.
+    }
+    backend.closeScreen();
 }
 
 void Halt(int code) {

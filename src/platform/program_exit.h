@@ -1,6 +1,7 @@
 // The program's ends: the orderly exit and the run-time error report share one path.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Thrown to end the program; main returns the code.
@@ -13,6 +14,15 @@ struct ProgramExit {
 [[noreturn]] void RunError(int code, const char* file = __builtin_FILE(),
                            int line = __builtin_LINE());
 [[noreturn]] void Halt(int code);
+
+// How long a window shows the text screen with a run-time error report: as long as the sign-off.
+constexpr int64_t ReportShownMicros = 1'500'000;
+// After the run, where a run-time error was reported: the backend's screen (opened for it if the
+// error came before the graphics) shows the text screen with the report for ReportShownMicros,
+// so a player who started the game without a terminal sees it. Nothing without a console font
+// or a screen; the close button ends it early. For backends with a window of their own: a
+// driver whose output is its snapshots does not call it.
+void ShowRunErrorReport();
 
 // The text screen after the graphics screen is closed.
 void GotoXY(int column, int row);

@@ -43,7 +43,7 @@ const StrokeFont& Font(int font) {
     if (installedFonts[slot]) return *installedFonts[slot];
     if (!stockFonts[slot]) {
         const FontFile file = StockFontFile(slot);
-        const std::string path = std::string(KORVAL_FONT_DIR) + "/" + file.name + ".jhf";
+        const std::string path = StockFontPath(slot);
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -59,6 +59,13 @@ const StrokeFont& Font(int font) {
     return *stockFonts[slot];
 }
 
+} // namespace
+
+std::string StockFontPath(int font) {
+    return std::string(KORVAL_FONT_DIR) + "/" + StockFontFile(font).name + ".jhf";
+}
+
+namespace {
 double CellHeight() {
     return currentSize * Font(currentFont).heightPerSize;
 }

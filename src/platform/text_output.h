@@ -32,5 +32,7 @@ struct StrokeFont {
 // Replaces a font until the next InitGraph, so tests can draw with metrics they fix.
 // The stock fonts load on first use.
 void InstallFont(int font, const StrokeFont& strokeFont);
+// The Hershey file a stock font loads from (package hershey-fonts-data).
+std::string StockFontPath(int font);
 // Parses the Hershey .jhf format; glyphs follow one another from the space (32) on.
 StrokeFont ParseHersheyFont(const std::string& jhfText, double heightPerSize);

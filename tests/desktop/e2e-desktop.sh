@@ -16,6 +16,8 @@
 #    it draws its opening;
 #  - SIGTERM, SIGINT or the close button on the sign-off's text screen after Esc only cut it
 #    short: exit code 1 and one sign-off;
+#  - a run-time error (a table with Unix line ends, mid-shuffle; no table, at start) shows its
+#    report on the window's text screen, and on standard output with its exit code as before;
 #  - with standard output and error (or all three) closed and no sound device, descriptors 0-2
 #    are /dev/null, the game plays and the close button ends it with 1;
 #  - with standard output a pipe whose reader has gone, Esc still ends it with 1 after the
@@ -23,7 +25,7 @@
 # Usage: e2e-desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT [PART]
 # PART runs a part alone, so ctest can run the parts side by side, each with its own X servers:
 # bare (the scales without a window manager), wm (under openbox), play (keys, Esc and the close
-# button), hostile (signals, closed descriptors and pipes); default all.
+# button), hostile (signals, run-time error reports, closed descriptors and pipes); default all.
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
 set -euo pipefail
 
@@ -315,6 +317,86 @@ for how in TERM INT close; do
     kill -CONT "$game_pid"
     expect_sign_off "$name" "$how on the sign-off"
     echo "$how on the sign-off: exit code 1, one sign-off"
+done
+
+# ---- A run-time error report on the window's text screen ----
+# Started from a menu, the player has no terminal: the report shows in the window too, for as
+# long as the sign-off would, and standard output and the exit code are as before. A table with
+# Unix line ends stops the game in the shuffle (error 200); without a table it stops before the
+# graphics (error 002), and the window opens for the report alone.
+
+# Whether a shot of the window shows the text screen with the report alone: the 640 x 400 text
+# screen at the largest whole scale, centred, light grey text on its first row, black elsewhere.
+shows_report() {
+    local size w h s x0 y0
+    size=$(identify -format %wx%h "$1")
+    w=${size%x*} h=${size#*x}
+    s=$((w / 640 < h / 400 ? w / 640 : h / 400))
+    [ "$s" -ge 1 ] || return 1
+    x0=$(((w - 640 * s) / 2)) y0=$(((h - 400 * s) / 2))
+    [ "$(convert "$1" -crop "$((640 * s))x$((16 * s))+$x0+$y0" +repage -format '%[fx:maxima.r]' info:)" != 0 ] || return 1
+    [ "$(convert "$1" -crop "$((640 * s))x$((384 * s))+$x0+$((y0 + 16 * s))" +repage -format '%[fx:maxima.r]' info:)" = 0 ] || return 1
+    [ "$(convert "$1" -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' ')" = "#000000 #AAAAAA " ]
+}
+
+# name | the table (unix: Unix line ends; none) | keys before the error | exit code
+report_cases=(
+    "report-unix|unix|Enter Enter|200"
+    "report-none|none||2"
+)
+for row in "${report_cases[@]}"; do
+    IFS='|' read -r name kind report_keys code <<<"$row"
+    mkdir -p "$work/$name/sim"
+    [ "$kind" = unix ] && tr -d '\r' <"$table" >"$work/$name/vysl.txt"
+    [ "$kind" = unix ] && cp "$work/$name/vysl.txt" "$work/$name/sim/vysl.txt"
+    (cd "$work/$name" && exec "$korval" >stdout.txt 2>stderr.txt) &
+    game_pid=$!
+    if [ -n "$report_keys" ]; then
+        # The screens before each key, as korval-sim shows them with the same table.
+        (cd "$work/$name/sim" && "$sim" --snap snaps --keys "$report_keys" >/dev/null 2>&1) || true
+        wait_for_window "$game_pid" "$work/$name/stderr.txt"
+        i=0
+        for key in $report_keys; do
+            i=$((i + 1))
+            placed "$work/$name/sim/snaps/$(printf %04d "$i").png" 2 1280x960 "$work/$name/ref$i.png"
+            expect_screen "$work/$name/ref$i.png" "$work/$name/screen$i.png"
+            xdotool key "$(xkey "$key")"
+        done
+    fi
+    report=$(printf 'Runtime error %03d at' "$code")
+    until=$((SECONDS + 60))
+    until grep -q "^$report" "$work/$name/stdout.txt" 2>/dev/null; do
+        [ "$SECONDS" -lt "$until" ] || fail "$name: no report on standard output"
+        kill -0 "$game_pid" 2>/dev/null || fail "$name: korval ended without a report"
+        sleep 0.02
+    done
+    # Held still for each look, so a slow capture still falls within the 1.5 s.
+    shown=""
+    for _ in $(seq 60); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.02
+        kill -STOP "$game_pid" 2>/dev/null || break
+        window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
+        if [ -n "$window" ] && import -window "$window" "png:$work/$name/report.png" 2>/dev/null &&
+            shows_report "$work/$name/report.png"; then
+            shown=1
+        fi
+        kill -CONT "$game_pid" 2>/dev/null || true
+        [ -n "$shown" ] && break
+    done
+    [ -n "$shown" ] || fail "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
+    status=0
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "$name: korval did not end after the report"
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" = "$code" ] || fail "$name: exit code $status, expected $code"
+    grep -Eq "^$report [0-9A-F]{4}:[0-9A-F]{4}\.$(printf '\r')?\$" "$work/$name/stdout.txt" ||
+        fail "$name: standard output '$(cat "$work/$name/stdout.txt")'"
+    echo "$name: the report on the window's text screen, on standard output, exit code $code"
 done
 
 # ---- Standard descriptors closed, no sound device ----

@@ -111,5 +111,28 @@ for row in "${cases[@]}"; do
 done
 restore_table
 
+# The help and the version into a full disk, from the command and from the game it starts:
+# exit 74 and one line of our own on standard error.
+game=$(find "$tree" -type f -name korval -perm -u+x ! -samefile "$command" | head -n1)
+[ -n "$game" ] || { echo "FAIL: no game next to $command"; exit 1; }
+full_cases=(
+    "the command's help|$command|--help"
+    "the command's version|$command|--version"
+    "the game's help|$game|--help"
+    "the game's version|$game|--version"
+)
+for row in "${full_cases[@]}"; do
+    IFS='|' read -r case_name program arguments <<<"$row"
+    status=0
+    "$program" $arguments >/dev/full 2>"$work/err" || status=$?
+    [ "$status" = 74 ] || fail "exit status $status, expected 74"
+    [ "$(wc -l <"$work/err")" = 1 ] && grep -Eq '^korval: cannot write to standard output(: .+)?$' "$work/err" ||
+        fail "standard error '$(cat "$work/err")', expected one line of ours"
+    status=0
+    "$program" $arguments >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" = 0 ] && [ -s "$work/out" ] && [ ! -s "$work/err" ] ||
+        fail "to a file: exit status $status, standard error '$(cat "$work/err")'"
+done
+
 [ "$failures" = 0 ] || exit 1
-echo "launcher: ${#cases[@]} cases passed"
+echo "launcher: $((${#cases[@]} + ${#full_cases[@]})) cases passed"

@@ -2,16 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
+#include "backends/common/console_font_file.h"
 #include "sim_runner.h"
 #include "whole_file.h"
 
@@ -26,6 +32,43 @@ class SimDriver : public ::testing::Test {
     }
 
     std::string Read(const std::string& name) { return ReadWholeFile(dir / name); }
+
+    // korval-sim started by fork and exec in the folder, after `prepare` in the child, standard
+    // output and error into one file; a run that would block is ended by SIGALRM.
+    pid_t Start(const std::vector<std::string>& args, const std::function<void()>& prepare = {}) {
+        const std::string out = (dir.parent_path() / "started.out").string();
+        const pid_t child = fork();
+        if (child != 0) return child;
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(dir.c_str()) != 0 || fd < 0) _exit(120);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        close(fd);
+        if (prepare) prepare();
+        alarm(60);
+        std::vector<char*> argv{const_cast<char*>(KORVAL_SIM)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(KORVAL_SIM, argv.data());
+        _exit(122);
+    }
+    SimRun Finish(pid_t child) {
+        SimRun run;
+        int status = 0;
+        if (waitpid(child, &status, 0) != child) return run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.out = ReadWholeFile(dir.parent_path() / "started.out");
+        return run;
+    }
+    // The names in the folder that start with `prefix`.
+    std::vector<std::string> Named(const std::string& prefix) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(prefix)) names.push_back(name);
+        }
+        return names;
+    }
 
     SimFolder folder;
     const fs::path& dir = folder.path();
@@ -108,7 +151,7 @@ TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
         {"--keys", 64, "missing value for --keys"},
         {"--keys Enter --keys-file k.txt", 64, "give --keys or --keys-file, not both"},
         {"--keys-file missing.txt", 64, "cannot read the keys file missing.txt"},
-        {"--keys-file afolder", 64, "cannot read the keys file afolder"},
+        {"--keys-file afolder", 64, "cannot read the keys file afolder: Is a directory"},
         {"--keys '' --trace nowhere/t.txt", 73, "cannot write nowhere/t.txt"},
         {"--keys '' --trace /dev/full", 73, "cannot write /dev/full"},
         {"--keys '' --wav nowhere/w.wav", 73, "cannot write nowhere/w.wav"},
@@ -254,7 +297,8 @@ TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
         const char* says;
     } cases[] = {
         {"--keys 'Enter Enter' --snap full", 73,
-         "cannot write full/0001.png: No space left on device"},
+         "cannot write full/0001.png: it is not a regular file"},
+        {"--keys '' --trace /dev/full", 73, "cannot write /dev/full: No space left on device"},
         {"--keys '' --trace o --wav o", 64, "--trace and --wav name the same file o"},
         {"--keys '' --trace ./o --wav sub/../o", 64, "--trace and --wav name the same file"},
         {"--keys '' --trace kept-link --wav kept.txt", 64, "--trace and --wav name the same file"},
@@ -358,6 +402,251 @@ TEST_F(SimDriver, ClosedStandardStreamsAndAGoneReaderStillEndWithQuit) {
         EXPECT_NE(trace.find(" Delay 1500\n"), std::string::npos) << "and shown";
         EXPECT_EQ(trace.find("Thank you for playing KORVAL.\n"), std::string::npos)
             << "the sign-off went into the trace";
+    }
+}
+
+// Outputs that would eat an input, may not be written, or would block: each refused before the
+// run with its status and reason, and every file that was there is left as it was.
+TEST_F(SimDriver, OutputsAreCheckedBeforeTheRunAndNeverEatAnInput) {
+    const std::string table = Read("vysl.txt");
+    std::ofstream(dir / "k") << "Enter Enter Esc@30";
+    fs::create_symlink("vysl.txt", dir / "table-link");
+    fs::create_symlink(StockConsoleFontPath, dir / "font-link");
+    fs::create_symlink("missing/x.wav", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    fs::create_directories(dir / "shots");
+    std::ofstream(dir / "shots/0001.png") << "Enter";
+    const std::string gothic = std::string(KORVAL_FONT_DIR) + "/gothiceng.jhf";
+    const std::string simplex = std::string(KORVAL_FONT_DIR) + "/futural.jhf";
+    const struct {
+        std::string args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {"--keys 'Enter Enter Esc@30' --trace vysl.txt", 64,
+         "--trace vysl.txt is the speed table vysl.txt"},
+        {"--keys 'Enter Enter Esc@30' --wav ./vysl.txt", 64, "--wav ./vysl.txt is the speed table"},
+        {"--keys '' --trace table-link", 64, "--trace table-link is the speed table"},
+        {"--keys-file k --trace k", 64, "--trace k is the --keys-file k"},
+        {"--keys-file k --wav ../game/k", 64, "--wav ../game/k is the --keys-file k"},
+        {"--keys '' --wav font-link", 64, "--wav font-link is the console font"},
+        {"--keys '' --trace " + gothic, 64, "--trace " + gothic + " is the font file"},
+        {"--keys '' --wav " + simplex, 64, "--wav " + simplex + " is the font file"},
+        {"--keys-file shots/0001.png --snap shots --snap-overwrite", 64,
+         "the --keys-file shots/0001.png is among the --snap pictures"},
+        {"--keys 'Enter Enter' --snap snaps --wav dangling", 73,
+         "cannot write dangling: the link leads nowhere"},
+        {"--keys 'Enter Enter' --snap snaps --wav loop", 73,
+         "cannot write loop: Too many levels of symbolic links"},
+        {"--keys 'Enter Enter' --snap snaps --trace loop", 73, "cannot write loop: Too many"},
+        {"--keys 'Enter Enter' --snap snaps --wav fifo", 73,
+         "cannot write fifo: a FIFO with no reader"},
+        {"--keys 'Enter Enter' --snap snaps --trace fifo", 73,
+         "cannot write fifo: a FIFO with no reader"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out;
+        EXPECT_NE(run.out.find("korval-sim: " + c.says), std::string::npos)
+            << c.args << ": " << run.out;
+        EXPECT_FALSE(fs::exists(dir / "snaps/0001.png")) << c.args << ": no run was played";
+    }
+    EXPECT_EQ(Read("vysl.txt"), table);
+    EXPECT_EQ(Read("k"), "Enter Enter Esc@30");
+    EXPECT_EQ(Read("shots/0001.png"), "Enter");
+    EXPECT_EQ(Named("fifo.").size() + Named("k.").size() + Named("vysl.txt.").size(), 0u)
+        << "no part file left";
+}
+
+// A file that may not be written is refused before the run, as the user's own permissions say;
+// one that may be is replaced with the mode it had.
+TEST_F(SimDriver, OutputsKeepPermissionsAndModes) {
+    // Root may write anything: the run is made as nobody then, in a folder nobody may write in.
+    const bool asNobody = geteuid() == 0;
+    if (asNobody) fs::permissions(dir, fs::perms::all);
+    for (const char* name : {"ro.wav", "ro.txt", "shared.wav", "shared.txt"})
+        std::ofstream(dir / name) << "kept";
+    chmod((dir / "ro.wav").c_str(), 0444);
+    chmod((dir / "ro.txt").c_str(), 0444);
+    chmod((dir / "shared.wav").c_str(), 0666);
+    chmod((dir / "shared.txt").c_str(), 0606);
+    fs::create_directories(dir / "locked");
+    chmod((dir / "locked").c_str(), 0555);
+    auto dropRoot = [asNobody] {
+        if (!asNobody) return;
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(121);
+    };
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--keys", "Enter Enter", "--wav", "ro.wav"},
+         73,
+         "cannot write ro.wav: Permission denied"},
+        {{"--keys", "Enter Enter", "--trace", "ro.txt"},
+         73,
+         "cannot write ro.txt: Permission denied"},
+        {{"--keys", "", "--wav", "shared.wav", "--trace", "shared.txt"},
+         3,
+         "the key script is used up"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Finish(Start(c.args, dropRoot));
+        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.out;
+        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
+            << c.args.back() << ": " << run.out;
+    }
+    EXPECT_EQ(Read("ro.wav"), "kept");
+    EXPECT_EQ(Read("ro.txt"), "kept");
+    EXPECT_EQ(Read("shared.wav").substr(0, 4), "RIFF");
+    struct stat file {};
+    ASSERT_EQ(stat((dir / "shared.wav").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0666u);
+    ASSERT_EQ(stat((dir / "shared.txt").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 07777, 0606u);
+}
+
+// Snapshots: an earlier run's never pass for this run's, anything but a file where one goes is
+// refused at once, and a disk that fills leaves no half-written picture; nor does a trace.
+TEST_F(SimDriver, SnapshotsAndTracesAreWholeAndThisRunsOnly) {
+    fs::create_directories(dir / "old");
+    for (const char* name : {"0001.png", "0002.png", "0009.png", "0010.png", "notes.txt", "12.png"})
+        std::ofstream(dir / "old" / name) << "earlier";
+    fs::create_directories(dir / "fifos");
+    ASSERT_EQ(mkfifo((dir / "fifos/0003.png").c_str(), 0644), 0);
+    fs::create_directories(dir / "folders/0001.png");
+    std::ofstream(dir / "kept.txt") << "kept";
+    // A disk that fills: files may not grow past 3000 bytes.
+    auto smallDisk = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{3000, 3000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const struct {
+        std::vector<std::string> args;
+        bool smallDisk;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--keys", "Enter Enter", "--snap", "old"},
+         false,
+         64,
+         "--snap old holds snapshots of an earlier run"},
+        {{"--keys", "Enter Enter", "--snap", "fifos"},
+         false,
+         73,
+         "cannot write fifos/0003.png: it is not a regular file"},
+        {{"--keys", "Enter Enter", "--snap", "fifos", "--snap-overwrite"},
+         false,
+         73,
+         "cannot write fifos/0003.png: it is not a regular file"},
+        {{"--keys", "Enter Enter", "--snap", "folders"},
+         false,
+         73,
+         "cannot write folders/0001.png: it is not a regular file"},
+        {{"--keys", "Enter Enter", "--snap", "full"},
+         true,
+         73,
+         "cannot write full/0001.png: File too large"},
+        {{"--keys", "Enter Enter Esc@30", "--trace", "kept.txt"},
+         true,
+         73,
+         "cannot write kept.txt: File too large"},
+        {{"--keys", "Enter Enter", "--snap", "old", "--snap-overwrite"},
+         false,
+         3,
+         "the key script is used up"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run =
+            Finish(Start(c.args, c.smallDisk ? std::function<void()>(smallDisk) : nullptr));
+        EXPECT_EQ(run.status, c.status) << c.args[3] << ": " << run.out;
+        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
+            << c.args[3] << ": " << run.out;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "full")) << "no cut snapshot, no part file";
+    EXPECT_EQ(Read("kept.txt"), "kept") << "a cut trace does not replace the file";
+    EXPECT_EQ(Named("kept.txt.").size(), 0u) << "no part file left";
+    // The overwriting run's snapshots only, and the other files as they were.
+    EXPECT_FALSE(fs::exists(dir / "old/0009.png"));
+    EXPECT_FALSE(fs::exists(dir / "old/0010.png"));
+    for (const auto& entry : fs::directory_iterator(dir / "old")) {
+        const std::string name = entry.path().filename().string();
+        const bool numbered = name.size() == 8 && name != "12.png";
+        EXPECT_EQ(ReadWholeFile(entry.path()) == "earlier", !numbered) << name;
+    }
+}
+
+// What a user's bad input would spray at the terminal is shown escaped, and every read error
+// says why.
+TEST_F(SimDriver, BadTokensAreEscapedAndReadErrorsGiveTheirReason) {
+    std::ofstream(dir / "nul.txt", std::ios::binary) << std::string("Enter\0Enter", 11);
+    std::string binary;
+    for (int byte = 1; byte < 256; ++byte) binary += static_cast<char>(byte == ' ' ? 1 : byte);
+    std::ofstream(dir / "binary.txt", std::ios::binary) << binary;
+    fs::create_directories(dir / "afolder");
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--keys '\x1b]0;pwned\a'", "unknown key '\\x1b]0;pwned\\x07'"},
+        {"--keys-file nul.txt", "unknown key 'Enter\\x00Enter'"},
+        {"--keys-file binary.txt", "unknown key '\\x01\\x02\\x03\\x04"},
+        {"'--\x1b[2J'", "unknown option --\\x1b[2J"},
+        {"--keys-file afolder", "cannot read the keys file afolder: Is a directory"},
+        {"--keys-file none.txt", "cannot read the keys file none.txt: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, 64) << c.says << ": " << run.out;
+        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
+            << c.says << ": " << run.out;
+        for (const char byte : run.out) {
+            const auto code = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(byte == '\n' || (code >= 32 && code < 127))
+                << c.says << ": byte " << int{code} << " reached the terminal";
+        }
+    }
+}
+
+// Help that cannot be written says so and fails.
+TEST_F(SimDriver, HelpThatCannotBeWrittenFails) {
+    const SimRun run = folder.Run("--help >/dev/full", {.mergeErrors = false, .wallSeconds = 60});
+    EXPECT_EQ(run.status, 74);
+    EXPECT_EQ(run.err, "korval-sim: cannot write the help: No space left on device\n");
+    EXPECT_EQ(Sim("--help").status, 0);
+}
+
+// A run ended by a signal leaves no part file of its outputs beside them.
+TEST_F(SimDriver, SignalsLeaveNoPartFiles) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        // The game blocks on a full pipe as standard output while it reports the missing table.
+        fs::remove(dir / "vysl.txt");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        const std::string filler(4096, 'x');
+        while (write(ends[1], filler.data(), filler.size()) > 0) {
+        }
+        fcntl(ends[1], F_SETFL, 0);
+        const pid_t child = Start({"--keys", "", "--wav", "x.wav", "--trace", "t.txt"}, [&] {
+            dup2(ends[1], 1);
+            std::signal(SIGINT, SIG_DFL);
+        });
+        close(ends[1]);
+        // Until both part files are there: bounded, not timed.
+        for (int i = 0; i < 2000 && (Named("x.wav.").empty() || Named("t.txt.").empty()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(Named("x.wav.").size(), 1u);
+        EXPECT_EQ(Named("t.txt.").size(), 1u);
+        kill(child, signal);
+        const SimRun run = Finish(child);
+        close(ends[0]);
+        EXPECT_EQ(run.status, 128 + signal) << run.out;
+        EXPECT_EQ(Named("x.wav").size() + Named("t.txt").size(), 0u) << "nothing left";
     }
 }
 } // namespace

@@ -98,8 +98,9 @@ TEST(KeyScript, BadTokensStopTheParseWithTheirReason) {
         {"Insert", "unknown key 'Insert'", 0},
         {"Delete", "unknown key 'Delete'", 0},
         {"BackTab", "unknown key 'BackTab'", 0},
-        {"\x7f", "unknown key '\x7f'", 0},
-        {"\xc3\xa9", "unknown key '\xc3\xa9'", 0},
+        {"\x7f", "unknown key '\\x7f'", 0},
+        {"\xc3\xa9", "unknown key '\\xc3\\xa9'", 0},
+        {"\x1b]0;title\a", "unknown key '\\x1b]0;title\\x07'", 0},
         {"Bogus@3", "unknown key 'Bogus@3'", 0},
     };
     for (const auto& c : cases) {

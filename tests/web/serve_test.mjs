@@ -4,12 +4,20 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { spawn, execFileSync } from 'node:child_process';
 import { request } from 'node:http';
-import { mkdtempSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { closeSync, mkdtempSync, mkdirSync, openSync, readFileSync, rmSync, symlinkSync,
+         truncateSync, writeFileSync } from 'node:fs';
+import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const serveScript = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web', 'serve.mjs');
+
+// Makes an empty file and returns its path.
+function writeAndClose(path) {
+  closeSync(openSync(path, 'w'));
+  return path;
+}
 
 // Starts the server on ROOT with extra arguments; resolves to { port, stop }.
 function startServer(root, extra = []) {
@@ -114,5 +122,113 @@ test('the server answers each request soundly and goes on', async (t) => {
   }
   // After all of that the server still serves.
   assert.strictEqual((await fetchRaw(server.port, 'GET', '/')).status, 200);
+  assert.strictEqual(server.child.exitCode, null, 'the server is still running');
+});
+
+// Runs the server to its end with the arguments; resolves to { code, err }.
+function runServer(args) {
+  return new Promise((resolve) => {
+    const child = spawn(process.execPath, [serveScript, ...args],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let err = '';
+    child.stderr.on('data', (chunk) => { err += chunk; });
+    // One that starts instead of refusing is stopped, and shows as no exit code.
+    const line = (chunk) => { if (/^http:/.test(String(chunk))) child.kill('SIGKILL'); };
+    child.stdout.on('data', line);
+    child.on('exit', (code) => resolve({ code, err }));
+  });
+}
+
+test('the server refuses bad arguments before it listens', async (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'korval-serve-args-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  writeFileSync(join(folder, 'index.html'), 'the page');
+  const usage = /^usage: node serve\.mjs ROOT/m;
+  // [what, arguments, exit code, what standard error says]
+  const refusals = [
+    ['an empty port', [folder, '--port', ''], 64, /bad port ''/],
+    ['a blank port', [folder, '--port', ' '], 64, /bad port ' '/],
+    ['a hexadecimal port', [folder, '--port', '0x1F41'], 64, /bad port '0x1F41'/],
+    ['an exponent', [folder, '--port', '1e3'], 64, /bad port '1e3'/],
+    ['a negative port', [folder, '--port', '-1'], 64, /bad port '-1'/],
+    ['a port too high', [folder, '--port', '65536'], 64, /bad port '65536'/],
+    ['a fractional port', [folder, '--port', '80.5'], 64, /bad port '80.5'/],
+    ['no port value', [folder, '--port'], 64, /missing value for --port/],
+    ['an unknown option', [folder, '--prot', '0'], 64, /unknown option --prot/],
+    ['two folders', [folder, folder], 64, /one folder only/],
+    ['no folder', ['--port', '0'], 64, /no folder to serve/],
+    ['a file as the root', [join(folder, 'index.html'), '--port', '0'], 66, /is not a folder/],
+    ['a missing root', [join(folder, 'none'), '--port', '0'], 66, /no such file or directory/],
+  ];
+  for (const [what, args, code, says] of refusals) {
+    const run = await runServer(args);
+    assert.strictEqual(run.code, code, `${what}: ${run.err}`);
+    assert.match(run.err, says, what);
+    if (code === 64) assert.match(run.err, usage, `${what}: the usage line`);
+  }
+  // A port already taken: one line naming the way out.
+  const first = await startServer(folder);
+  t.after(() => first.stop());
+  const taken = await runServer([folder, '--port', String(first.port)]);
+  assert.strictEqual(taken.code, 1, taken.err);
+  assert.match(taken.err, new RegExp(`^serve\\.mjs: port ${first.port} on 127\\.0\\.0\\.1 is ` +
+                                     'taken; .*--port N \\(\\./play\\.sh --web --port N\\)'));
+  assert.strictEqual(taken.err.trim().split('\n').length, 1, 'one line');
+});
+
+// The server's resident memory in bytes.
+function residentBytes(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  return Number(status.match(/^VmRSS:\s+(\d+) kB/m)[1]) * 1024;
+}
+
+// Opens a GET and takes its first chunk only; resolves to { status, socket } once it came.
+function stalledGet(port, path) {
+  return new Promise((resolve, reject) => {
+    const socket = connect({ host: '127.0.0.1', port }, () => {
+      socket.write(`GET ${path} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`);
+    });
+    socket.once('data', (chunk) => {
+      socket.pause();
+      resolve({ status: Number(String(chunk).split(' ')[1]), socket });
+    });
+    socket.on('error', reject);
+  });
+}
+
+test('files are streamed: clients that stall hold little memory, and a huge file is served',
+     async (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'korval-serve-big-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  const bigBytes = 64 * 1024 * 1024;
+  const hugeBytes = 3 * 1024 * 1024 * 1024;
+  truncateSync(writeAndClose(join(folder, 'big.wasm')), bigBytes); // sparse: no disk used
+  truncateSync(writeAndClose(join(folder, 'huge.data')), hugeBytes);
+  const server = await startServer(folder);
+  t.after(() => server.stop());
+  const before = residentBytes(server.child.pid);
+  // Sixteen clients each ask for the 64 MB file and stop reading after the first chunk: read
+  // whole, that would be 1 GB.
+  const stalled = await Promise.all(Array.from({ length: 16 },
+                                               () => stalledGet(server.port, '/big.wasm')));
+  assert.deepStrictEqual(stalled.map((s) => s.status), Array(16).fill(200));
+  const grown = residentBytes(server.child.pid) - before;
+  assert.ok(grown < 48 * 1024 * 1024, `the server grew by ${grown} bytes`);
+  for (const { socket } of stalled) socket.destroy();
+  // The 3 GB file: its size in HEAD, and a GET that starts it.
+  const head = await new Promise((resolve, reject) => {
+    const req = request({ host: '127.0.0.1', port: server.port, method: 'HEAD',
+                          path: '/huge.data', agent: false }, resolve);
+    req.on('error', reject);
+    req.end();
+  });
+  assert.strictEqual(head.statusCode, 200);
+  assert.strictEqual(Number(head.headers['content-length']), hugeBytes);
+  head.resume();
+  const get = await stalledGet(server.port, '/huge.data');
+  assert.strictEqual(get.status, 200);
+  get.socket.destroy();
+  // And the server goes on.
+  assert.strictEqual((await fetchRaw(server.port, 'GET', '/big.wasm')).status, 200);
   assert.strictEqual(server.child.exitCode, null, 'the server is still running');
 });

@@ -49,11 +49,21 @@ bool ParseKeyTime(const std::string& text, int64_t limitMicros, int64_t& micros)
 }
 
 // A token as an error message shows it: a long one cut short, so a huge script cannot flood the
-// terminal.
+// terminal, and every byte that is not printable ASCII as \xNN, so none reaches the terminal.
 std::string Shown(std::string_view token) {
     constexpr std::size_t Longest = 40;
-    if (token.size() <= Longest) return std::string(token);
-    return std::string(token.substr(0, Longest)) + "...";
+    std::string shown;
+    for (const char c : token.substr(0, Longest)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte < 127) {
+            shown += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        }
+    }
+    return token.size() > Longest ? shown + "..." : shown;
 }
 
 bool IsSpace(char c) {

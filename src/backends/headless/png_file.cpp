@@ -18,13 +18,20 @@ struct File {
 bool WriteScreenPng(const std::string& path, const uint8_t* frame, int width, int height) {
     File file{std::fopen(path.c_str(), "wb")};
     if (file.f == nullptr) return false;
+    const bool written = WriteScreenPng(file.f, frame, width, height);
+    const bool closed = std::fclose(file.f) == 0;
+    file.f = nullptr;
+    return written && closed;
+}
+
+bool WriteScreenPng(std::FILE* file, const uint8_t* frame, int width, int height) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.f);
+    png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -41,10 +48,7 @@ bool WriteScreenPng(const std::string& path, const uint8_t* frame, int width, in
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     // A full disk shows only when the buffered end of the file is written out.
-    const bool written = std::fflush(file.f) == 0 && std::ferror(file.f) == 0;
-    const bool closed = std::fclose(file.f) == 0;
-    file.f = nullptr;
-    return written && closed;
+    return std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
 bool ReadScreenPng(const std::string& path, std::vector<uint8_t>& frame, int& width, int& height) {

@@ -1,12 +1,8 @@
 #include "backends/headless/wav_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 constexpr int SampleRate = 44100;
@@ -43,9 +39,6 @@ void PutHeader(uint8_t (&out)[HeaderBytes], uint32_t samples) {
     Put32(out + 40, samples * 2);
 }
 
-std::string Reason(const std::string& path) {
-    return "cannot write " + path + ": " + std::strerror(errno);
-}
 } // namespace
 
 static_assert(SampleAt(BeeperWavFile::LongestMicros) * 2 + HeaderBytes - 8 <= int64_t{UINT32_MAX});
@@ -54,45 +47,12 @@ static_assert(SampleAt(BeeperWavFile::LongestMicros + 1) * 2 + HeaderBytes - 8 >
 
 BeeperWavFile::BeeperWavFile() : synth_(SampleRate) {}
 
-BeeperWavFile::~BeeperWavFile() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        std::remove(partPath_.c_str());
-    }
-}
-
 bool BeeperWavFile::open(const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    const fs::file_status target = fs::symlink_status(path, ignored);
-    if (fs::is_directory(fs::status(path, ignored))) {
-        error = "cannot write " + path + ": it is a folder";
-        return false;
-    }
-    // A new or plain file is replaced at the end by a file made beside it. Anything else (a
-    // link, a FIFO, /dev/stdout) is written through at the end, from a file in the temporary
-    // folder.
-    replace_ = !fs::exists(target) || fs::is_regular_file(target);
     path_ = path;
-    const fs::path folder =
-        replace_ ? fs::absolute(path, ignored).parent_path() : fs::temp_directory_path(ignored);
-    partPath_ = (folder / (fs::path(path).filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(partPath_.data());
-    if (fd < 0) {
-        error = Reason(path);
-        return false;
-    }
-    // The permissions a plain new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    file_ = fdopen(fd, "w+b");
+    if (!out_.open(path, OutputTarget::AnyWritable, error)) return false;
+    file_ = out_.stream();
     const uint8_t placeholder[HeaderBytes] = {};
-    if (file_ == nullptr || std::fwrite(placeholder, 1, HeaderBytes, file_) != HeaderBytes) {
-        error = Reason(path);
-        if (file_ == nullptr) close(fd);
-        return false;
-    }
+    std::fwrite(placeholder, 1, HeaderBytes, file_);
     return true;
 }
 
@@ -131,28 +91,10 @@ bool BeeperWavFile::finish(int64_t endMicros, std::string& error) {
     while (rendered_ < samples) renderBlock(std::min(BlockSamples, samples - rendered_));
     uint8_t header[HeaderBytes];
     PutHeader(header, static_cast<uint32_t>(samples));
-    bool written = std::fseek(file_, 0, SEEK_SET) == 0 &&
-                   std::fwrite(header, 1, HeaderBytes, file_) == HeaderBytes &&
-                   std::fflush(file_) == 0;
-    if (written && !replace_) written = copyInto(path_);
-    written = std::fclose(file_) == 0 && written;
+    const bool placed = std::fseek(file_, 0, SEEK_SET) == 0;
+    if (placed) std::fwrite(header, 1, HeaderBytes, file_);
     file_ = nullptr;
-    if (written && replace_) written = std::rename(partPath_.c_str(), path_.c_str()) == 0;
-    if (!written) error = Reason(path_);
-    std::remove(partPath_.c_str());
-    return written;
-}
-
-bool BeeperWavFile::copyInto(const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr || std::fseek(file_, 0, SEEK_SET) != 0) {
-        if (out != nullptr) std::fclose(out);
-        return false;
-    }
-    char buffer[65536];
-    bool written = true;
-    for (std::size_t count; written && (count = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
-        written = std::fwrite(buffer, 1, count, out) == count;
-    written = std::ferror(file_) == 0 && written;
-    return std::fclose(out) == 0 && written;
+    if (placed) return out_.finish(error);
+    error = "cannot write " + path_ + ": " + std::strerror(errno);
+    return false;
 }

@@ -8,6 +8,7 @@
 
 #include "backends/common/beeper_synth.h"
 #include "backends/headless/headless_backend.h"
+#include "backends/headless/output_file.h"
 
 class BeeperWavFile {
   public:
@@ -16,11 +17,11 @@ class BeeperWavFile {
     static constexpr int64_t LongestMicros = 48'695'773'922;
 
     BeeperWavFile();
-    ~BeeperWavFile(); // an unfinished file is removed
+    // An unfinished file leaves nothing.
     BeeperWavFile(const BeeperWavFile&) = delete;
     BeeperWavFile& operator=(const BeeperWavFile&) = delete;
 
-    // Starts the sound in a file of its own beside path; false with the reason.
+    // Starts the sound in a part file (see OutputFile); false with the reason.
     bool open(const std::string& path, std::string& error);
     // A beeper change, in time order, at most LongestMicros.
     void tone(const ToneEvent& tone);
@@ -31,12 +32,10 @@ class BeeperWavFile {
   private:
     void renderBlocksBefore(int64_t sample);
     void renderBlock(int64_t count);
-    bool copyInto(const std::string& path);
 
     BeeperSynth synth_;
-    std::FILE* file_ = nullptr;
+    OutputFile out_;
+    std::FILE* file_ = nullptr; // out_'s stream until finish
     std::string path_;
-    std::string partPath_;
-    bool replace_ = true; // the part file takes the place of path; else it is copied into path
     int64_t rendered_ = 0;
 };
