@@ -10,13 +10,15 @@ import { audioRate, captureAudio, openAudio, runAudio, startAudio, stopAudio, ta
 import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
 import { place, show, watchScreen } from './page/screen.js';
-import { clearForGame, coverUp, endingShown, focusCover, say, showEnding,
+import { clearForGame, coverUp, endingShown, focusCover, say, showEnding, showSoundOff,
          watchStatus } from './page/status.js';
 import { watchTouchKeys } from './page/touch_keys.js';
 import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
 let frameLog = null;    // the game's running time at each picture, while the figures collect it
+let starting = false;   // a game is on its way: whatever else arrives meanwhile starts none
+let games = 0;          // games started since the page opened
 
 // The page's side of the contract, called by src/backends/web/page_library.js.
 const page = {
@@ -40,8 +42,8 @@ const page = {
   audioRun: runAudio,
 };
 
-// An on-screen key or a pad's button, by name (KorvalKeys.DeviceKeys). Pressed with the cover
-// up, any of them starts the game; at the end, Enter plays again.
+// An on-screen key, a tap on the picture or a pad's button, by name (KorvalKeys.DeviceKeys).
+// Pressed with the cover up, any of them starts the game; at the end, Enter plays again.
 function pressDeviceKey(name) {
   if (coverUp()) { start(); return; }
   if (!gameRunning()) {
@@ -51,34 +53,48 @@ function pressDeviceKey(name) {
   wakeups.pushKeys(KorvalKeys.deviceKeyCodes(name));
 }
 
+// Starts a game, unless one runs or is on its way: the table and the code are fetched
+// between the press and the game's first step, and a second press in that time (a double
+// click on "Play again", Enter and a tap at once) must not start a second game beside it.
 async function start() {
-  clearForGame();
-  openAudio();
-  unlockAudio();
-  const table = await fetchTable();
-  const code = await compiledGame();
+  if (starting || gameRunning()) return;
+  starting = true;
+  let code;
+  let table;
+  try {
+    clearForGame();
+    openAudio();
+    unlockAudio();
+    table = await fetchTable();
+    code = await compiledGame();
+  } finally {
+    starting = false;
+  }
   const seed = new URLSearchParams(location.search).get('seed');
   wakeups.newGame();
   firstShowAt = null;
+  games++;
+  // runGame marks the game running before its first wait, so nothing starts another.
   await runGame({ code, page, table, seed, onExit: finish,
-                  fail: (message) => { say(message); finish(1); } });
+                  fail: (message) => { say(message); finish(1, 'The game could not start.'); } });
 }
 
-function finish(code) {
+// words: how it ended, when not as its code says.
+function finish(code, words = null) {
   if (!gameEnded(code)) return;
   wakeups.endGame();
   stopAudio();
-  showEnding(code);
+  showEnding(code, words);
   watchPads();
 }
 
 watchScreen();
-watchStatus({ start, playAgain: () => { if (!gameRunning()) start(); } });
+watchStatus({ start, playAgain: start });
 place();
-watchKeyboard({ start, running: gameRunning, send: wakeups.pushKeys });
-watchTouchKeys({ press: pressDeviceKey, running: gameRunning });
+watchKeyboard({ start, running: gameRunning, send: wakeups.pushKeys, playAgain: start });
+watchTouchKeys({ press: pressDeviceKey });
 startPads({ onPress: pressDeviceKey, frames: () => wakeups.waitingForKey() || !gameRunning() });
-startAudio({ renderSamples, sayNote: say });
+startAudio({ renderSamples, onSoundOff: showSoundOff });
 compileGame();
 
 // The service worker (sw.js) keeps the page's files for a visit without a network; only a
@@ -98,6 +114,7 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   keyWaitAt       performance.now() when it last blocked for a key
 //   firstShowAt     performance.now() when it first put up a picture
 //   padReads        times the pads were read, over every game
+//   games           games started since the page opened
 // Functions:
 //   captureAudio()  collect the samples handed to the page's audio graph from now on
 //   takeAudio()     stop, and return { rate, path ('audio worklet' or 'script processor'),
@@ -112,6 +129,7 @@ window.korvalTest = Object.freeze({
   get keyWaitAt() { return wakeups.figures().keyWaitAt; },
   get firstShowAt() { return firstShowAt; },
   get padReads() { return padReads(); },
+  get games() { return games; },
   captureAudio,
   takeAudio,
   logFrames() { frameLog = []; },
