@@ -88,9 +88,9 @@ const Cases = [
   ['tablet sideways: one column right of the picture', [1024, 768, 2, true], Game, Bar,
    { picture: { x: 0, y: 39, width: 920, height: 690 }, bar: { x: 926, y: 8, width: 92 },
      keys: { arrows: { x: 926, y: 412 }, actions: { x: 926, y: 576 } } }],
-  ['sideways too low for the keys: upright', [844, 240, 3, true], Game, Bar,
-   { picture: { x: 410, y: 50, width: 24, height: 18 }, bar: { x: 8, y: 8, width: 828 },
-     keys: { arrows: { x: 8, y: 76 }, actions: { x: 744, y: 76 } } }],
+  ['sideways too low for the keys: upright, the little left between', [844, 256, 3, true], Game, Bar,
+   { picture: { x: 418, y: 50, width: 8, height: 6 }, bar: { x: 8, y: 8, width: 828 },
+     keys: { arrows: { x: 8, y: 64 }, actions: { x: 744, y: 64 } } }],
 ];
 
 test('the layout of each screen', () => {
