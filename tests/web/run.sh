@@ -8,6 +8,7 @@
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
+#   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -32,13 +33,14 @@ modules)
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | layout | install)
+page | layout | ending | install)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
         exit 77
     fi
     if [ "$1" = layout ]; then exec node "$here/layout_test.mjs" "$root/build-web/page"; fi
+    if [ "$1" = ending ]; then exec node "$here/ending_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = install ]; then
         skip_without cmake cmake # writes a new build's service worker as the build does
         exec node "$here/install_test.mjs" "$2" "$root/build-web/page"
@@ -46,7 +48,7 @@ page | layout | install)
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | ending | install KORVAL_SIM" >&2
     exit 64
     ;;
 esac
