@@ -7,7 +7,7 @@
 //   stubbed here) does not count as a gesture, until a click turns it on;
 // - "Full screen" reads "Exit full screen" while full.
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, Phone, startServer, waitForExit } from './support.mjs';
+import { launchBrowser, openPage, Phone, quitInShuffle, startServer, waitForExit } from './support.mjs';
 
 const [pageDir] = process.argv.slice(2);
 if (!pageDir) {
@@ -15,9 +15,13 @@ if (!pageDir) {
   process.exit(64);
 }
 
-const Quit = { touch: (page) => page.getByRole('button', { name: 'Quit (Esc)' }).tap(),
-               keys: (page) => page.keyboard.press('Escape'),
-               pad: (page) => padTap(page, [8]) };
+// Each device's Enter and Esc.
+const Press = {
+  touch: (page, key) => page.getByRole('button', { name: key === 'Esc' ? 'Quit (Esc)' : 'Enter',
+                                                   exact: true }).tap(),
+  keys: (page, key) => page.keyboard.press(key === 'Esc' ? 'Escape' : 'Enter'),
+  pad: (page, key) => padTap(page, [key === 'Esc' ? 8 : 0]),
+};
 
 // Presses the pad's buttons and lets them go, each held until the page has read it.
 async function padTap(page, buttons) {
@@ -56,7 +60,7 @@ try {
       await padTap(page, [0]);
     }
     await waitForGame(page, 1);
-    await Quit[device](page);
+    await quitInShuffle(page, (key) => Press[device](page, key));
     assert.equal(await waitForExit(page), 1, `${name}: quit`);
     assert.equal(await page.textContent('#status'), 'Game over: you quit.', `${name}: the words`);
     if (device === 'touch') {
@@ -90,20 +94,24 @@ try {
     console.log('three presses in one turn: one game');
   }
 
-  // The sound that never starts; a pad's start under the autoplay rule, then a click.
+  // The sound that never starts; a pad's start under the autoplay rule, then a click. The rule
+  // is stubbed: the tests' browser lets every page sound, and the test's own calls into the
+  // page count as gestures to it.
   for (const [name, stub, device] of [
     ['resume() never settles', () => {
       AudioContext.prototype.resume = () => new Promise(() => {});
     }, 'keys'],
     ['a start by a pad', () => {
+      let gesture = false;
+      for (const type of ['pointerdown', 'keydown'])
+        addEventListener(type, (e) => { gesture = gesture || e.isTrusted; }, { capture: true });
       const resume = AudioContext.prototype.resume;
       AudioContext.prototype.resume = function () {
-        return navigator.userActivation.hasBeenActive ? resume.call(this) : new Promise(() => {});
+        return gesture ? resume.call(this) : new Promise(() => {});
       };
     }, 'pad'],
   ]) {
-    const page = await openPage(browser, server.url, { pad: device === 'pad' });
-    await page.evaluate(stub); // the page asks for its sound only when a game starts
+    const page = await openPage(browser, server.url, { pad: device === 'pad', init: stub });
     if (device === 'pad') {
       await page.evaluate(() => korvalTestPad.plug());
       await padTap(page, [0]);

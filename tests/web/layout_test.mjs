@@ -7,7 +7,7 @@
 // least 44 px, outside the picture, Quit well away from Enter and the arrows, named for what
 // they do with their key's name; on the desktop no such keys.
 import assert from 'node:assert/strict';
-import { launchBrowser, startServer } from './support.mjs';
+import { launchBrowser, quitInShuffle, startServer } from './support.mjs';
 
 // [width, height, least share of the limiting side]; the phones sideways 90 %, the rest 85 %.
 const Screens = [
@@ -81,7 +81,8 @@ function check(m, screen, least, what) {
             `${what}: the picture is whole on the screen: ${JSON.stringify(p)}`);
   assert.ok(m.scrollW <= m.W && m.scrollH <= m.H, `${what}: nothing scrolls`);
   assert.ok(near(p.height / p.width, p.pixelsH / p.pixelsW, 0.005), `${what}: the picture's shape`);
-  assert.ok(near(p.width * m.ratio, Math.round(p.width * m.ratio), 0.01),
+  // Layout keeps sizes in 1/64 CSS px: at ratio 2.625 a whole device pixel is off by up to 0.02.
+  assert.ok(near(p.width * m.ratio, Math.round(p.width * m.ratio), 0.05),
             `${what}: whole device pixels across`);
   const share = Math.max(p.width / m.W, p.height / m.H);
   // The game's picture; the text screen is wider for its height.
@@ -180,8 +181,9 @@ try {
         await page.waitForFunction(() => korvalTest.waitingForKey, null, { polling: 50 });
       }
       if (state === 'end') {
-        if (screen.touch) await page.getByRole('button', { name: 'Quit (Esc)' }).tap();
-        else await page.keyboard.press('Escape');
+        await quitInShuffle(page, (key) => (screen.touch
+          ? page.getByRole('button', { name: key === 'Esc' ? 'Quit (Esc)' : 'Enter', exact: true }).tap()
+          : page.keyboard.press(key === 'Esc' ? 'Escape' : 'Enter')));
         await page.waitForFunction(() => korvalTest.exitCode !== null, null, { polling: 50 });
         assert.ok(await page.isVisible('#again'), '"Play again" at the end');
         assert.equal(await page.textContent('#status'), 'Game over: you quit.', 'the ending');
