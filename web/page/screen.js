@@ -63,7 +63,10 @@ function barHeight(width) {
 // The least width the bar takes: its widest item, each on a line of its own.
 function barWidth() {
   bar.style.width = '0px';
-  return bar.scrollWidth;
+  bar.style.justifyContent = 'flex-start'; // overflow to the right, where scrollWidth sees it
+  const width = bar.scrollWidth;
+  bar.style.justifyContent = '';
+  return width;
 }
 
 function put(element, box) {
