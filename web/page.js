@@ -12,12 +12,14 @@ import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pa
 import { place, show, watchScreen } from './page/screen.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
-         showEnding, watchStatus } from './page/status.js';
+         showEnding, showSoundOff, watchStatus } from './page/status.js';
 import { watchTouchKeys } from './page/touch_keys.js';
 import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
 let frameLog = null;    // the game's running time at each picture, while the figures collect it
+let starting = false;   // a game is on its way: whatever else arrives meanwhile starts none
+let games = 0;          // games started since the page opened
 
 // The page's side of the contract, called by src/backends/web/page_library.js.
 const page = {
@@ -41,8 +43,8 @@ const page = {
   audioRun: runAudio,
 };
 
-// An on-screen key or a pad's button, by name (KorvalKeys.DeviceKeys). Pressed with the cover
-// up, any of them starts the game; at the end, Enter plays again.
+// An on-screen key, a tap on the picture or a pad's button, by name (KorvalKeys.DeviceKeys).
+// Pressed with the cover up, any of them starts the game; at the end, Enter plays again.
 function pressDeviceKey(name) {
   if (coverUp()) { start(); return; }
   if (!gameRunning()) {
@@ -57,39 +59,53 @@ function pressDeviceKey(name) {
 const seed = readSeed(location.search);
 let startsRefused = 0;
 
+// Starts a game, unless one runs or is on its way: the table and the code are fetched
+// between the press and the game's first step, and a second press in that time (a double
+// click on "Play again", Enter and a tap at once) must not start a second game beside it.
 async function start() {
   if (seed.refused) {
     startsRefused++;
     refuseStart(seed.refused);
     return;
   }
-  clearForGame();
-  openAudio();
-  unlockAudio();
-  const table = await fetchTable();
-  const code = await compiledGame();
+  if (starting || gameRunning()) return;
+  starting = true;
+  let code;
+  let table;
+  try {
+    clearForGame();
+    openAudio();
+    unlockAudio();
+    table = await fetchTable();
+    code = await compiledGame();
+  } finally {
+    starting = false;
+  }
   wakeups.newGame();
   firstShowAt = null;
+  games++;
+  // runGame marks the game running before its first wait, so nothing starts another.
   await runGame({ code, page, table, seed: seed.seed, onExit: finish, note: sayForGame,
-                  fail: (message) => { say(message); finish(1); } });
+                  fail: (message) => { say(message); finish(1, 'The game could not start.'); } });
 }
 
-function finish(code) {
+// words: how it ended, when not as its code says.
+function finish(code, words = null) {
   if (!gameEnded(code)) return;
   wakeups.endGame();
   stopAudio();
-  showEnding(code);
+  showEnding(code, words);
   watchPads();
 }
 
 watchScreen();
-watchStatus({ start, playAgain: () => { if (!gameRunning()) start(); } });
+watchStatus({ start, playAgain: start });
 place();
 if (seed.refused) refuseStart(seed.refused);
-watchKeyboard({ start, running: gameRunning, send: wakeups.pushKeys });
-watchTouchKeys({ press: pressDeviceKey, running: gameRunning });
+watchKeyboard({ start, running: gameRunning, send: wakeups.pushKeys, playAgain: start });
+watchTouchKeys({ press: pressDeviceKey });
 startPads({ onPress: pressDeviceKey, frames: () => wakeups.waitingForKey() || !gameRunning() });
-startAudio({ renderSamples, sayNote: say });
+startAudio({ renderSamples, onSoundOff: showSoundOff });
 compileGame();
 
 // The service worker (sw.js) keeps the page's files for a visit without a network; only a
@@ -110,6 +126,7 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   firstShowAt     performance.now() when it first put up a picture
 //   padReads        times the pads were read, over every game
 //   startsRefused   starts refused for a bad ?seed=, over the page's life
+//   games           games started since the page opened
 // Functions:
 //   captureAudio()  collect the samples handed to the page's audio graph from now on
 //   takeAudio()     stop, and return { rate, path ('audio worklet' or 'script processor'),
@@ -125,6 +142,7 @@ window.korvalTest = Object.freeze({
   get firstShowAt() { return firstShowAt; },
   get padReads() { return padReads(); },
   get startsRefused() { return startsRefused; },
+  get games() { return games; },
   captureAudio,
   takeAudio,
   logFrames() { frameLog = []; },

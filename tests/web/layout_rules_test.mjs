@@ -3,62 +3,102 @@
 // (its measured controls, CSS, scrolling) is layout_test.mjs's, in Chromium.
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import { layoutPage } from '../../web/page/layout.js';
+import { layoutPage, pictureShare, Scales } from '../../web/page/layout.js';
 
-// The controls as the page measures them: the bar one line of 34 px at any width, or two
-// (70 px) when as narrow as a column of keys; the key blocks 156 px square on a touch screen,
-// hidden (0) elsewhere.
-const OneLine = () => 34;
-const Wraps = (width) => (width < 300 ? 70 : 34);
+// The controls as the page measures them: the bar one line of 34 px when at least 280 px wide,
+// two (70 px) down to 150 px, and 96 px in a column of keys; at least 190 px wide ("Exit full
+// screen"); the key blocks in their two narrow columns on a touch screen, hidden (0) elsewhere.
+const Bar = (width) => (width >= 280 ? 34 : width >= 150 ? 70 : 96);
 const Empty = () => 0;
-const Keys = { width: 156, height: 156 };
+const BarWidth = 190;
+const Arrows = { width: 92, height: 140 };
+const Actions = { width: 92, height: 184 };
 const NoKeys = { width: 0, height: 0 };
 const Game = { width: 640, height: 480 };
 const TextScreen = { width: 640, height: 400 };
 
-// [name, screen [width, height, ratio, touch], picture's pixels, bar, expected]; expected.keys:
-// the arrows' and the actions' x, y (touch screens only).
+function lay([width, height, ratio, touch, scales = Scales.Any], pixels = Game, barHeight = Bar) {
+  const keys = touch ? { arrows: Arrows, actions: Actions } : { arrows: NoKeys, actions: NoKeys };
+  return layoutPage({ width, height, ratio, touch, scales }, pixels,
+                    { barHeight, barWidth: BarWidth, ...keys });
+}
+
+// The table of screens: [name, [width, height, ratio, touch], the picture's share of the
+// screen's limiting side, the least share allowed, whether an upright screen hints to turn].
+const Screens = [
+  ['small phone upright', [360, 640, 3, true], 1, 0.85, true],
+  ['phone upright', [390, 844, 3, true], 1, 0.85, true],
+  ['large phone upright', [412, 915, 2.625, true], 0.9995, 0.85, true],
+  ['phone 375 upright', [375, 667, 2, true], 1, 0.85, true],
+  ['small phone sideways', [640, 360, 3, true], 0.9, 0.9, false],
+  ['phone 375 sideways', [667, 375, 2, true], 0.9173, 0.9, false],
+  ['phone sideways', [844, 390, 3, true], 1, 0.9, false],
+  ['large phone sideways', [915, 412, 2.625, true], 0.9995, 0.9, false],
+  ['tablet upright', [768, 1024, 2, true], 1, 0.85, false],
+  ['tall tablet upright', [820, 1180, 2, true], 1, 0.85, true],
+  ['tablet sideways', [1024, 768, 2, true], 0.8984, 0.85, false],
+  ['tall tablet sideways', [1180, 820, 2, true], 0.9841, 0.85, false],
+  ['desktop 1280 x 800', [1280, 800, 1, false], 1, 0.85, false],
+  ['desktop 1366 x 768', [1366, 768, 1, false], 1, 0.85, false],
+  ['desktop 1440 x 900', [1440, 900, 1, false], 1, 0.85, false],
+  ['desktop 1920 x 969', [1920, 969, 1, false], 0.999, 0.85, false],
+  ['desktop 2560 x 1440', [2560, 1440, 1, false], 1, 0.85, false],
+  ['desktop 1536 x 730 at 1.25', [1536, 730, 1.25, false], 0.9995, 0.85, false],
+  ['dense desktop 1280 x 800', [1280, 800, 2, false], 1, 0.85, false],
+];
+
+test('the picture\'s share of each screen', () => {
+  for (const [name, screen, share, least, turn] of Screens) {
+    const layout = lay(screen);
+    const [width, height] = screen;
+    const got = pictureShare({ width, height }, layout.picture);
+    assert.equal(Math.round(got * 10000) / 10000, share, `${name}: the share`);
+    assert.ok(got >= least, `${name}: at least ${least}`);
+    assert.equal(layout.turn, turn, `${name}: the hint to turn`);
+  }
+});
+
+// [name, screen [width, height, ratio, touch, scales], picture's pixels, bar, expected];
+// expected.keys: the arrows' and the actions' x, y (touch screens only).
 const Cases = [
-  ['desktop: the whole scale 1', [1280, 800, 1, false], Game, OneLine,
-   { picture: { x: 320, y: 160, width: 640, height: 480 }, bar: { x: 8, y: 8, width: 1264 } }],
-  ['desktop: the whole scale 2', [1920, 1080, 1, false], Game, OneLine,
-   { picture: { x: 320, y: 60, width: 1280, height: 960 }, bar: { x: 8, y: 8, width: 1904 } }],
-  ['desktop too small: shrunk, pushed down below the bar', [600, 400, 1, false], Game, OneLine,
-   { picture: { x: 67, y: 50, width: 466, height: 350 }, bar: { x: 8, y: 8, width: 584 } }],
-  ['dense desktop: any scale, below the bar', [1280, 800, 2, false], Game, OneLine,
-   { picture: { x: 140, y: 50, width: 1000, height: 750 }, bar: { x: 8, y: 8, width: 1264 } }],
-  ['ratio 1.5: whole device pixels, a whole scale of them', [1280, 800, 1.5, false], Game, OneLine,
-   { picture: { x: 320 / 1.5, y: 80, width: 1280 / 1.5, height: 640 },
-     bar: { x: 8, y: 8, width: 1264 } }],
-  ['desktop, the text screen', [1280, 800, 1, false], TextScreen, OneLine,
-   { picture: { x: 320, y: 200, width: 640, height: 400 }, bar: { x: 8, y: 8, width: 1264 } }],
+  ['desktop: full height, the bar beside, the picture pushed left for it', [1280, 800, 1, false],
+   Game, Bar, { picture: { x: 8, y: 0, width: 1066, height: 800 },
+                bar: { x: 1082, y: 8, width: 190 } }],
+  ['desktop with room in the margins: centred, the bar in the right margin',
+   [2560, 1440, 1, false], Game, Bar,
+   { picture: { x: 320, y: 0, width: 1920, height: 1440 }, bar: { x: 2248, y: 8, width: 304 } }],
+  ['desktop, whole scales: the largest whole scale', [1920, 969, 1, false, Scales.Whole], Game,
+   Bar, { picture: { x: 320, y: 5, width: 1280, height: 960 },
+          bar: { x: 1608, y: 8, width: 304 } }],
+  ['desktop, whole scales, too small for one: shrunk', [600, 400, 1, false, Scales.Whole], Game,
+   Bar, { picture: { x: 67, y: 50, width: 466, height: 350 }, bar: { x: 8, y: 8, width: 584 } }],
+  ['an upright window: the bar above, no strip taken from the width', [800, 1000, 1, false], Game,
+   Bar, { picture: { x: 0, y: 200, width: 800, height: 600 }, bar: { x: 8, y: 8, width: 784 } }],
+  ['desktop, the text screen: wider, so the bar above it', [1280, 800, 1, false], TextScreen,
+   Bar, { picture: { x: 40, y: 50, width: 1200, height: 750 }, bar: { x: 8, y: 8, width: 1264 } }],
   ['an empty bar takes no room', [1280, 960, 1, false], Game, Empty,
    { picture: { x: 0, y: 0, width: 1280, height: 960 }, bar: { x: 8, y: 8, width: 1264 } }],
-  ['phone upright: across, the keys below', [390, 844, 3, true], Game, OneLine,
+  ['phone upright: across, the keys below', [390, 844, 3, true], Game, Bar,
    { picture: { x: 0, y: 276, width: 390, height: 877 / 3 }, bar: { x: 8, y: 8, width: 374 },
-     keys: { arrows: { x: 8, y: 628 }, actions: { x: 226, y: 628 } } }],
-  ['phone sideways: the keys beside, the bar over Enter', [844, 390, 3, true], Game, Wraps,
-   { picture: { x: 172, y: 23 / 3, width: 500, height: 375 }, bar: { x: 680, y: 8, width: 156 },
-     keys: { arrows: { x: 8, y: 226 }, actions: { x: 680, y: 226 } } }],
-  ['sideways too low for the keys: upright', [844, 240, 3, true], Game, Wraps,
-   { picture: { x: 410, y: 50, width: 24, height: 18 }, bar: { x: 8, y: 8, width: 828 },
-     keys: { arrows: { x: 8, y: 76 }, actions: { x: 680, y: 76 } } }],
-  ['tablet upright', [820, 1180, 2, true], Game, OneLine,
-   { picture: { x: 0, y: 282.5, width: 820, height: 615 }, bar: { x: 8, y: 8, width: 804 },
-     keys: { arrows: { x: 8, y: 961 }, actions: { x: 656, y: 961 } } }],
-  ['tablet sideways', [1180, 820, 2, true], Game, Wraps,
-   { picture: { x: 172, y: 96.5, width: 836, height: 627 }, bar: { x: 1016, y: 8, width: 156 },
-     keys: { arrows: { x: 8, y: 656 }, actions: { x: 1016, y: 656 } } }],
+     keys: { arrows: { x: 8, y: 614 }, actions: { x: 290, y: 614 } } }],
+  ['phone sideways: a narrow column each side, the bar over the arrows', [667, 375, 2, true],
+   Game, Bar,
+   { picture: { x: 104, y: 15.5, width: 459, height: 344 }, bar: { x: 6, y: 8, width: 92 },
+     keys: { arrows: { x: 6, y: 227 }, actions: { x: 569, y: 183 } } }],
+  ['tablet sideways: one column right of the picture', [1024, 768, 2, true], Game, Bar,
+   { picture: { x: 0, y: 39, width: 920, height: 690 }, bar: { x: 926, y: 8, width: 92 },
+     keys: { arrows: { x: 926, y: 412 }, actions: { x: 926, y: 576 } } }],
+  ['sideways too low for the keys: upright, the little left between', [844, 256, 3, true], Game, Bar,
+   { picture: { x: 418, y: 50, width: 8, height: 6 }, bar: { x: 8, y: 8, width: 828 },
+     keys: { arrows: { x: 8, y: 64 }, actions: { x: 744, y: 64 } } }],
 ];
 
 test('the layout of each screen', () => {
-  for (const [name, [width, height, ratio, touch], pixels, barHeight, expected] of Cases) {
-    const keys = touch ? Keys : NoKeys;
-    const layout = layoutPage({ width, height, ratio, touch }, pixels,
-                              { barHeight, arrows: keys, actions: keys });
+  for (const [name, screen, pixels, barHeight, expected] of Cases) {
+    const layout = lay(screen, pixels, barHeight);
     assert.deepEqual(layout.picture, expected.picture, `${name}: the picture`);
     assert.deepEqual(layout.bar, expected.bar, `${name}: the bar`);
-    if (touch) {
+    if (screen[3]) {
       assert.deepEqual({ arrows: layout.arrows, actions: layout.actions }, expected.keys,
                        `${name}: the keys`);
     }
@@ -70,10 +110,9 @@ test('every position on a device pixel', () => {
   for (const ratio of [1, 1.25, 1.5, 2, 2.625, 3]) {
     for (const [width, height] of [[390, 844], [844, 390], [1366, 768], [601, 433]]) {
       for (const touch of [false, true]) {
-        const keys = touch ? Keys : NoKeys;
-        const layout = layoutPage({ width, height, ratio, touch }, Game,
-                                  { barHeight: Wraps, arrows: keys, actions: keys });
-        for (const [part, box] of Object.entries(layout)) {
+        const layout = lay([width, height, ratio, touch]);
+        for (const part of ['picture', 'bar', 'arrows', 'actions']) {
+          const box = layout[part];
           for (const v of [box.x, box.y]) {
             assert.ok(Math.abs(v * ratio - Math.round(v * ratio)) < 1e-9,
                       `${width}x${height} at ${ratio}, touch ${touch}: ${part} at ${v}`);

@@ -1,25 +1,31 @@
-// The page's layout on a table of screens, in Debian's Chromium: node layout_test.mjs PAGE_DIR
-// On each screen, at the start cover and again at the end of a game (one without vysl.txt,
-// which ends at once with the report on the 640 x 400 text screen, "Play again" in the bar):
-// the picture whole on the screen, centred, at the scale the screen's pixel ratio calls for,
-// nothing scrolls; on touch screens the eight on-screen keys at least 44 px, outside the
-// picture, below it upright and beside it sideways; on the desktop no such keys.
+// The page's layout on the table of screens, in Debian's Chromium: node layout_test.mjs PAGE_DIR
+// On each screen, at the start cover, in a game (its first picture) and at the end of one
+// (quit at once, the sign-off on the 640 x 400 text screen, "Play again" shown): the picture
+// whole on the screen, at least its share of the limiting side, nothing scrolls, no control
+// over it; where its size is not a whole scale, every game pixel as wide as the next within
+// one device pixel, measured in a screenshot; on touch screens the eight on-screen keys at
+// least 44 px, outside the picture, Quit well away from Enter and the arrows, named for what
+// they do with their key's name; on the desktop no such keys.
 import assert from 'node:assert/strict';
-import { launchBrowser, startServer } from './support.mjs';
+import { launchBrowser, quitInShuffle, startServer } from './support.mjs';
 
-// minShare: the share of the screen's width (upright) or height (sideways) the game's picture
-// must cover on a dense screen; whole: the whole scale expected at ratio 1.
+// [width, height, least share of the limiting side]; the phones sideways 90 %, the rest 85 %.
 const Screens = [
   { name: 'phone', ratio: 3, touch: true,
-    sizes: [[390, 844, { minShare: 0.95 }], [844, 390, { minShare: 0.9 }]] },
+    sizes: [[360, 640, 0.85], [390, 844, 0.85], [640, 360, 0.9], [844, 390, 0.9]] },
+  { name: 'phone 2x', ratio: 2, touch: true, sizes: [[375, 667, 0.85], [667, 375, 0.9]] },
+  { name: 'large phone', ratio: 2.625, touch: true, sizes: [[412, 915, 0.85], [915, 412, 0.9]] },
   { name: 'tablet', ratio: 2, touch: true,
-    sizes: [[820, 1180, { minShare: 0.95 }], [1180, 820, { minShare: 0.75 }]] },
+    sizes: [[768, 1024, 0.85], [1024, 768, 0.85], [820, 1180, 0.85], [1180, 820, 0.85]] },
   { name: 'desktop', ratio: 1, touch: false,
-    sizes: [[1280, 800, { whole: 1 }], [1920, 1080, { whole: 2 }], [600, 400, { whole: 0 }]] },
-  { name: 'dense desktop', ratio: 2, touch: false, sizes: [[1280, 800, { minShare: 0.9 }]] },
+    sizes: [[1280, 800, 0.85], [1366, 768, 0.85], [1440, 900, 0.85], [1920, 969, 0.85],
+            [2560, 1440, 0.85]] },
+  { name: 'desktop at 1.25', ratio: 1.25, touch: false, sizes: [[1536, 730, 0.85]] },
+  { name: 'dense desktop', ratio: 2, touch: false, sizes: [[1280, 800, 0.85]] },
 ];
-const KeyNames = ['Enter', 'Esc', 'N', 'P', 'Up', 'Down', 'Left', 'Right'];
-const Margin = 8; // the page's gap between the picture and a control
+const KeyNames = ['Enter', 'Quit (Esc)', 'New speed (N)', 'Pause (P)', 'Up', 'Down', 'Left',
+                  'Right'];
+const Apart = 20; // CSS px at least between Quit and Enter or an arrow
 
 const [pageDir] = process.argv.slice(2);
 if (!pageDir) {
@@ -46,11 +52,11 @@ async function measure(page) {
     return {
       W: innerWidth, H: innerHeight, ratio: devicePixelRatio,
       picture: { ...box(canvas), pixelsW: canvas.width, pixelsH: canvas.height },
-      bar: box(document.getElementById('bar')),
       buttons,
       scrollW: document.scrollingElement.scrollWidth,
       scrollH: document.scrollingElement.scrollHeight,
       touchActions: [...touchActions], userSelect: html.userSelect || html.webkitUserSelect,
+      turnHint: !document.getElementById('turn').hidden,
       viewport: document.querySelector('meta[name=viewport]').content,
     };
   });
@@ -61,33 +67,26 @@ function overlaps(a, b) {
          a.top < b.bottom - 0.01 && b.top < a.bottom - 0.01;
 }
 
+function gap(a, b) {
+  const across = Math.max(a.left - b.right, b.left - a.right, 0);
+  const down = Math.max(a.top - b.bottom, b.top - a.bottom, 0);
+  return Math.hypot(across, down);
+}
+
 // Checks one screen in one state; returns its figures.
-function check(m, screen, expect, what) {
+function check(m, screen, least, what) {
   const p = m.picture;
   const near = (a, b, tolerance = 1) => Math.abs(a - b) <= tolerance;
   assert.ok(p.left >= -0.01 && p.top >= -0.01 && p.right <= m.W + 0.01 && p.bottom <= m.H + 0.01,
             `${what}: the picture is whole on the screen: ${JSON.stringify(p)}`);
   assert.ok(m.scrollW <= m.W && m.scrollH <= m.H, `${what}: nothing scrolls`);
-  assert.ok(near(p.left, m.W - p.right), `${what}: centred across`);
-  // Down the screen it is centred, or as near as the controls above or below it leave it.
-  const pushed = near(p.top - m.bar.bottom, Margin) ||
-                 m.buttons.some((b) => near(p.top - b.bottom, Margin) ||
-                                       near(b.top - p.bottom, Margin));
-  assert.ok(near(p.top, m.H - p.bottom) || pushed, `${what}: centred down the screen`);
-  const scale = p.width * m.ratio / p.pixelsW; // device pixels per pixel
   assert.ok(near(p.height / p.width, p.pixelsH / p.pixelsW, 0.005), `${what}: the picture's shape`);
-  assert.ok(near(p.width * m.ratio, Math.round(p.width * m.ratio), 0.01),
+  // Layout keeps sizes in 1/64 CSS px: at ratio 2.625 a whole device pixel is off by up to 0.02.
+  assert.ok(near(p.width * m.ratio, Math.round(p.width * m.ratio), 0.05),
             `${what}: whole device pixels across`);
-  const upright = m.H >= m.W;
-  const share = upright ? p.width / m.W : p.height / m.H;
-  if (m.ratio < 2 && expect.whole > 0) {
-    assert.equal(scale, expect.whole, `${what}: the whole scale`);
-  } else if (m.ratio < 2) {
-    assert.ok(scale < 1, `${what}: shrunk to fit`);
-  } else if (p.pixelsH === 480) {
-    // The game's picture; the text screen is wider for its height.
-    assert.ok(share >= expect.minShare, `${what}: covers ${share} of the screen`);
-  }
+  const share = Math.max(p.width / m.W, p.height / m.H);
+  // The game's picture; the text screen is wider for its height.
+  if (p.pixelsH === 480) assert.ok(share >= least, `${what}: covers ${share} of the limiting side`);
   for (const b of m.buttons) {
     assert.ok(!overlaps(b, p), `${what}: the button ${b.name} is outside the picture`);
     assert.ok(b.left >= -0.01 && b.top >= -0.01 && b.right <= m.W + 0.01 && b.bottom <= m.H + 0.01,
@@ -98,6 +97,7 @@ function check(m, screen, expect, what) {
     assert.deepEqual(keys, [], `${what}: no on-screen keys without touch`);
   } else {
     assert.deepEqual(keys.map((b) => b.name).sort(), [...KeyNames].sort(), `${what}: the keys`);
+    const upright = m.H >= m.W;
     for (const b of keys) {
       assert.ok(b.width >= 44 && b.height >= 44, `${what}: ${b.name} is ${b.width} x ${b.height}`);
       if (upright) assert.ok(b.top >= p.bottom, `${what}: ${b.name} below the picture`);
@@ -106,15 +106,63 @@ function check(m, screen, expect, what) {
         assert.ok(other === b || !overlaps(b, other), `${what}: ${b.name} clear of ${other.name}`);
       }
     }
+    const quit = keys.find((b) => b.name === 'Quit (Esc)');
+    for (const b of keys.filter((k) => !['Quit (Esc)', 'New speed (N)', 'Pause (P)'].includes(k.name)))
+      assert.ok(gap(quit, b) >= Apart, `${what}: Quit ${gap(quit, b)} px from ${b.name}`);
+    if (!upright) assert.equal(m.turnHint, false, `${what}: no hint to turn sideways`);
     assert.deepEqual(m.touchActions, ['none'], `${what}: touching neither scrolls nor zooms`);
     assert.equal(m.userSelect, 'none', `${what}: nor selects`);
     assert.match(m.viewport, /user-scalable=no/, `${what}: the viewport does not zoom`);
   }
-  return { scale: Math.round(scale * 1000) / 1000, share: Math.round(share * 1000) / 1000,
-           picture: `${p.width}x${p.height} at ${p.left},${p.top}` };
+  return { share: Math.round(share * 1000) / 1000,
+           devicePixels: `${Math.round(p.width * m.ratio)}x${Math.round(p.height * m.ratio)}`,
+           picture: `${p.width}x${p.height} at ${p.left},${p.top}`, turn: m.turnHint };
 }
 
-const server = await startServer(pageDir, ['vysl.txt']);
+// Where the picture is not a whole scale: the width in device pixels of every game pixel that
+// stands alone in its row between two of another colour (a letter's stroke), from a screenshot
+// of the picture, as the share of each device pixel its colour covers. Null at a whole scale.
+async function pixelWidths(page, m) {
+  const p = m.picture;
+  const scale = p.width * m.ratio / p.pixelsW;
+  if (Math.abs(scale - Math.round(scale)) < 1e-9) return null;
+  const png = await page.screenshot({ clip: { x: p.left, y: p.top, width: p.width,
+                                              height: p.height } });
+  return page.evaluate(async ({ base64, scale }) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + base64;
+    await image.decode();
+    const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
+    shot.drawImage(image, 0, 0);
+    const seen = shot.getImageData(0, 0, image.width, image.height).data;
+    const canvas = document.getElementById('screen');
+    const game = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const light = (data, i) => data[i] * 0.3 + data[i + 1] * 0.59 + data[i + 2] * 0.11;
+    const at = (x, y) => light(game, (y * canvas.width + x) * 4);
+    const widths = [];
+    for (let y = 1; y < canvas.height - 1; y++) {
+      for (let x = 2; x < canvas.width - 2; x++) {
+        const c = at(x, y);
+        const b = at(x - 1, y);
+        // Alone across, a column of three down, on a ground of one colour two wide each side.
+        if (Math.abs(c - b) < 80 || at(x + 1, y) !== b || at(x - 2, y) !== b || at(x + 2, y) !== b)
+          continue;
+        if (at(x, y - 1) !== c || at(x, y + 1) !== c) continue;
+        if ([-1, 1, -2, 2].some((d) => at(x + d, y - 1) !== b || at(x + d, y + 1) !== b)) continue;
+        const row = Math.floor((y + 0.5) * scale);
+        let covered = 0;
+        for (let dx = Math.floor((x - 1) * scale); dx < Math.ceil((x + 2) * scale); dx++) {
+          const v = light(seen, (row * image.width + dx) * 4);
+          covered += Math.min(1, Math.max(0, (v - b) / (c - b)));
+        }
+        widths.push(covered);
+      }
+    }
+    return widths;
+  }, { base64: png.toString('base64'), scale });
+}
+
+const server = await startServer(pageDir);
 const browser = await launchBrowser();
 try {
   for (const screen of Screens) {
@@ -125,22 +173,43 @@ try {
     const errors = [];
     page.on('pageerror', (err) => errors.push(err.message));
     await page.goto(server.url);
-    // Every size at the cover, then a game to its end, and every size again.
-    for (const state of ['cover', 'end']) {
-      if (state === 'end') {
+    // Every size at the cover, in a game at its first wait for a key, and after it.
+    for (const state of ['cover', 'game', 'end']) {
+      if (state === 'game') {
         if (screen.touch) await page.tap('#cover');
         else await page.keyboard.press('Space');
+        await page.waitForFunction(() => korvalTest.waitingForKey, null, { polling: 50 });
+      }
+      if (state === 'end') {
+        await quitInShuffle(page, (key) => (screen.touch
+          ? page.getByRole('button', { name: key === 'Esc' ? 'Quit (Esc)' : 'Enter', exact: true }).tap()
+          : page.keyboard.press(key === 'Esc' ? 'Escape' : 'Enter')));
         await page.waitForFunction(() => korvalTest.exitCode !== null, null, { polling: 50 });
         assert.ok(await page.isVisible('#again'), '"Play again" at the end');
+        assert.equal(await page.textContent('#status'), 'Game over: you quit.', 'the ending');
       }
-      for (const [width, height, expect] of screen.sizes) {
+      for (const [width, height, least] of screen.sizes) {
         await page.setViewportSize({ width, height });
         await page.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h,
                                    [width, height]);
-        // The page lays itself out again on the resize event, which comes before a frame.
-        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+        // The page lays itself out again on the resize event, which comes before a frame;
+        // the sharp copy follows in the next.
+        for (let i = 0; i < 2; i++)
+          await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
         const what = `${screen.name} ${width}x${height} at ${screen.ratio}, ${state}`;
-        const figures = check(await measure(page), screen, expect, what);
+        const m = await measure(page);
+        const figures = check(m, screen, least, what);
+        if (state === 'game') {
+          const widths = await pixelWidths(page, m);
+          if (widths) {
+            assert.ok(widths.length >= 20, `${what}: ${widths.length} lone pixels measured`);
+            const spread = Math.max(...widths) - Math.min(...widths);
+            assert.ok(spread <= 1, `${what}: game pixels ${Math.min(...widths)} to ` +
+                                   `${Math.max(...widths)} device pixels wide`);
+            figures.pixelWidth = [Math.min(...widths), Math.max(...widths)]
+              .map((w) => Math.round(w * 100) / 100);
+          }
+        }
         console.log(`${what}: ${JSON.stringify(figures)}`);
       }
     }

@@ -218,7 +218,7 @@ async function padPress(page, token, input, read) {
 async function playsOnSilent(page, read) {
   await waitForKeyWait(page, read);
   await expectScreen(page, snaps[read - 1], `blocking read ${read}`);
-  assert.match(await page.textContent('#note'), /No sound/, 'the page says once that it is silent');
+  assert.equal(await page.textContent('#sound'), 'Sound off: tap to turn on', 'the page says it is silent');
 }
 
 // The report, 31 characters, stands alone in the first row of the text screen, light grey on

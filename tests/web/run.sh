@@ -8,6 +8,7 @@
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
+#   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
 #   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
@@ -36,7 +37,7 @@ modules)
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | layout | install | notes)
+page | layout | ending | install | notes)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -44,6 +45,7 @@ page | layout | install | notes)
     fi
     if [ "$1" = layout ]; then exec node "$here/layout_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = notes ]; then exec node "$here/notes_test.mjs" "$root/build-web/page"; fi
+    if [ "$1" = ending ]; then exec node "$here/ending_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = install ]; then
         skip_without cmake cmake # writes a new build's service worker as the build does
         exec node "$here/install_test.mjs" "$2" "$root/build-web/page"
@@ -60,7 +62,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac

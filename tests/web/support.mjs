@@ -66,12 +66,13 @@ export const Phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor:
 // A new page on the game; console lines are kept in page.korvalLog. noAudio: as a browser
 // without Web Audio; insecure: served as from another machine over plain http; device: the
 // browser's settings (Phone), a desktop window by default; pad: a stubbed navigator.getGamepads
-// (stubPad).
-export async function openPage(browser, url,
-                               { noAudio = false, insecure = false, device = null, pad = false } = {}) {
+// (stubPad); init: a script of the test's, run before the page's own.
+export async function openPage(browser, url, { noAudio = false, insecure = false, device = null,
+                                               pad = false, init = null } = {}) {
   if (insecure) url = url.replace('//localhost:', `//${InsecureHost}:`);
   const page = await browser.newPage(device ?? { viewport: { width: 800, height: 600 } });
   if (pad) await page.addInitScript(stubPad);
+  if (init) await page.addInitScript(init);
   if (noAudio) {
     await page.addInitScript(() => {
       delete window.AudioContext;
@@ -183,4 +184,16 @@ export function simPictures(sim, { seed, script, withTable = true }) {
   }
   rmSync(dir, { recursive: true, force: true });
   return { status, snaps };
+}
+
+// Ends a game the quickest way a player can, from its first wait for a key: Enter at the
+// instructions and at the speed gauge, then Esc once the shells move. press(name): presses
+// 'Enter' or 'Esc' the way the test plays.
+export async function quitInShuffle(page, press) {
+  await waitForKeyWait(page, 1);
+  await press('Enter');
+  await waitForKeyWait(page, 2);
+  await press('Enter');
+  await page.waitForFunction(() => !korvalTest.waitingForKey, null, { polling: 20 });
+  await press('Esc');
 }

@@ -4,10 +4,10 @@
 // only while a tone sounds or fades.
 
 let audio = null;        // { ctx, node, port (the worklet's) }
-let saidSilent = false;
+let soundOff = false;    // the note that the sound could not start shows
 let wanted = false;      // the beeper sounds: the worklet's "drained" must not stop it
 let render = null;       // fills a Float32Array with the game's next samples
-let say = null;
+let showSoundOff = null;
 let rate = 0;            // samples per second, 0 without sound
 let path = null;         // 'audio worklet' or 'script processor'
 let starved = 0;         // the worklet's quanta that ran short of samples
@@ -33,9 +33,59 @@ export function openAudio() {
       useScriptProcessor(ctx);
     }
   } catch (err) {
-    if (!saidSilent) say('No sound in this browser: the game plays on silent.');
-    saidSilent = true;
+    noSound();
   }
+}
+
+// The browser may refuse the sound (no Web Audio, no device, an autoplay rule, a start by a pad,
+// which is no gesture to it), and a refused resume() may never settle. The player then sees
+// one note until a gesture brings the sound; the game goes on meanwhile.
+const ResumeWaitMs = 1000;
+
+function noSound() {
+  if (soundOff) return;
+  soundOff = true;
+  showSoundOff(true);
+}
+
+function soundOn() {
+  if (!soundOff) return;
+  soundOff = false;
+  showSoundOff(false);
+}
+
+// Resumes the context, and watches whether it runs within ResumeWaitMs.
+function resume() {
+  if (!audio) {
+    noSound();
+    return;
+  }
+  const ctx = audio.ctx;
+  let settled = false;
+  const timer = setTimeout(() => { if (!settled && ctx.state !== 'running') noSound(); },
+                           ResumeWaitMs);
+  const done = () => {
+    settled = true;
+    clearTimeout(timer);
+    if (ctx.state === 'running') {
+      soundOn();
+      if (!wanted) ctx.suspend();
+    } else {
+      noSound();
+    }
+  };
+  let promise;
+  try {
+    promise = ctx.resume();
+  } catch (err) {
+    promise = Promise.reject(err);
+  }
+  Promise.resolve(promise).then(done, done);
+}
+
+// A tap or a key after the note: the gesture the browser waits for.
+function retryOnGesture() {
+  if (soundOff && audio) resume();
 }
 
 function useScriptProcessor(ctx) {
@@ -70,17 +120,20 @@ function useWorklet(ctx) {
 // The browser's first audio context can take it the best part of a second to open: the page
 // opens it once loaded, suspended, rather than when the game starts. The start (a player's
 // gesture) lets it sound; some browsers want a resume in the gesture itself for that.
-// renderSamples(out): fills out with the game's next samples; sayNote(text): a note for the
-// player.
-export function startAudio({ renderSamples, sayNote }) {
+// renderSamples(out): fills out with the game's next samples; onSoundOff(off): the note that
+// the sound is off shows or goes.
+export function startAudio({ renderSamples, onSoundOff }) {
   render = renderSamples;
-  say = sayNote;
+  showSoundOff = onSoundOff;
   addEventListener('load', () => setTimeout(openAudio, 0));
+  for (const type of ['pointerdown', 'keydown'])
+    addEventListener(type, retryOnGesture, { capture: true });
 }
 
+// A game starts: the sound may start with it.
 export function unlockAudio() {
-  if (!audio || audio.ctx.state === 'running') return;
-  audio.ctx.resume().then(() => { if (!wanted) audio.ctx.suspend(); }, () => {});
+  if (audio && audio.ctx.state === 'running') return;
+  resume();
 }
 
 // The game's beeper starts or stops sounding.
@@ -91,10 +144,10 @@ export function runAudio(running) {
     // The worklet plays out what is queued and then says so; the context stops there.
     if (running) {
       audio.port.postMessage({ run: true });
-      audio.ctx.resume();
+      if (audio.ctx.state !== 'running') resume();
     }
   } else if (running) {
-    audio.ctx.resume();
+    if (audio.ctx.state !== 'running') resume();
   } else {
     audio.ctx.suspend();
   }

@@ -1,13 +1,14 @@
 // The keyboard: any key lifts the cover and starts the game, Alt+Enter toggles full screen,
 // and during a game the key table's codes (web/key_table.js) go to the game.
-import { coverUp, toggleFullScreen } from './status.js';
+import { coverUp, endingShown, toggleFullScreen } from './status.js';
 
 const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
 
 let startKey = null; // the key that started the game; its repeats stay out of it
 
-// start(): a key on the cover; running(): a game runs; send(codes): key codes for the game.
-export function watchKeyboard({ start, running, send }) {
+// start(): a key on the cover; running(): a game runs; send(codes): key codes for the game;
+// playAgain(): Enter after a game.
+export function watchKeyboard({ start, running, send, playAgain }) {
   document.addEventListener('keydown', (e) => {
     if (KorvalKeys.isFullScreenToggle(e)) {
       e.preventDefault();
@@ -21,7 +22,15 @@ export function watchKeyboard({ start, running, send }) {
       start();
       return;
     }
-    if (!running()) return; // the end: Enter and Space press "Play again"
+    if (!running()) {
+      // The end: Enter plays again wherever the focus is, Space presses what has it.
+      if (e.key === 'Enter' && endingShown() && !e.repeat) {
+        e.preventDefault();
+        startKey = e.code;
+        playAgain();
+      }
+      return;
+    }
     if (e.repeat && e.code === startKey) return;
     const codes = KorvalKeys.keyCodes(e);
     if (codes.length === 0) return;

@@ -2,35 +2,74 @@
 // out, in CSS pixels. No page here (screen.js measures the controls and places them), so the
 // rules run in Node (tests/web/layout_rules_test.mjs).
 //
-// The picture takes the most room the page's controls leave it. On ordinary screens it is a
-// whole multiple of the screen in device pixels (shrunk to fit a window too small for one);
-// on dense screens (device pixel ratio 2 or more) any size, drawn nearest pixel, so a phone
-// shows it across. The bar (note, "Play again", "Full screen") and the on-screen keys stay
-// outside it: upright the bar above it and the keys below; sideways the keys beside it.
+// The picture takes the largest size of its shape that fits, in whole device pixels; screen.js
+// draws a size that is not a whole scale sharp. With whole scales asked for, it takes the
+// largest whole scale instead (shrunk to fit a screen too small for one). The controls stand in
+// the black margins or beside the picture, and take room from it only as far as they must:
+// - no touch: the bar (note, "Play again", settings, "Full screen") in a column beside the
+//   picture or a strip above it, whichever leaves the larger picture;
+// - touch, upright: the bar above the picture, the keys below it;
+// - touch, sideways: the arrows left of the picture under the bar, the actions right of it
+//   ("Play again" among them), all at the bottom where the thumbs are; on a screen too near the
+//   picture's shape for two columns (a tablet), all in one column right of it.
 
 // The gap between the screen's edge, the picture and each control.
 export const Margin = 8;
+// Sideways on a touch screen, the gap between a key column and the picture: every pixel of a
+// phone's width is the picture's.
+export const KeyGap = 4;
+// Between the arrows and the actions in one column: Quit stays clear of the arrows.
+export const ApartGap = 24;
+// How much larger the picture must be sideways before an upright screen says so.
+export const TurnGain = 1.2;
+
+export const Scales = Object.freeze({ Any: 'any', Whole: 'whole' });
 
 // The picture's size in CSS pixels in a room of roomW x roomH, for a picture of pixels.width x
 // pixels.height at ratio device pixels per CSS pixel.
-export function pictureSize(roomW, roomH, pixels, ratio) {
+export function pictureSize(roomW, roomH, pixels, ratio, scales = Scales.Any) {
   if (roomW <= 0 || roomH <= 0) return { width: 0, height: 0 };
   let scale = Math.min(roomW * ratio / pixels.width, roomH * ratio / pixels.height);
-  if (ratio < 2 && scale >= 1) scale = Math.floor(scale);
+  if (scales === Scales.Whole && scale >= 1) scale = Math.floor(scale);
   return { width: Math.floor(pixels.width * scale) / ratio,
            height: Math.floor(pixels.height * scale) / ratio };
 }
 
+// No touch: the bar beside the picture (right of it, the picture centred or pushed left as far
+// as the bar's column needs) or above it, whichever leaves the larger picture; null beside when
+// the bar does not fit the column's height.
+function desktopLayout(W, H, { ratio, pixels, controls, scales }) {
+  const barH = controls.barHeight(W - 2 * Margin);
+  const strip = barH > 0 ? barH + 2 * Margin : 0;
+  const aboveSize = pictureSize(W, H - strip, pixels, ratio, scales);
+  const above = {
+    picture: { x: (W - aboveSize.width) / 2,
+               y: Math.min(Math.max((H - aboveSize.height) / 2, strip), H - aboveSize.height),
+               ...aboveSize },
+    bar: { x: Margin, y: Margin, width: W - 2 * Margin },
+  };
+  if (barH === 0) return above;
+  const column = controls.barWidth + 2 * Margin;
+  const besideSize = pictureSize(W - column, H, pixels, ratio, scales);
+  const x = Math.min((W - besideSize.width) / 2, W - column - besideSize.width);
+  const barX = x + besideSize.width + Margin;
+  const barWidth = W - Margin - barX;
+  if (besideSize.width <= aboveSize.width || controls.barHeight(barWidth) > H - 2 * Margin)
+    return above;
+  return { picture: { x, y: (H - besideSize.height) / 2, ...besideSize },
+           bar: { x: barX, y: Margin, width: barWidth } };
+}
+
 // Upright: the bar above the picture and the keys below it; the picture centred as far as
 // they leave room.
-function uprightLayout(W, H, { ratio, touch, pixels, controls }) {
+function uprightLayout(W, H, { ratio, touch, pixels, controls, scales }) {
   const { arrows, actions } = controls;
   const barWidth = W - 2 * Margin;
   const barH = controls.barHeight(barWidth);
   const top = barH > 0 ? barH + 2 * Margin : 0;
   const keysH = touch ? Math.max(arrows.height, actions.height) : 0;
   const bottom = touch ? keysH + 2 * Margin : 0;
-  const size = pictureSize(W, H - top - bottom, pixels, ratio);
+  const size = pictureSize(W, H - top - bottom, pixels, ratio, scales);
   const y = Math.min(Math.max((H - size.height) / 2, top), H - bottom - size.height);
   const picture = { x: (W - size.width) / 2, y, ...size };
   const below = picture.y + picture.height;
@@ -43,23 +82,47 @@ function uprightLayout(W, H, { ratio, touch, pixels, controls }) {
   };
 }
 
-// Sideways (touch only): the arrows left of the picture, Enter and the rest right of it under
-// the bar, all at the bottom where the thumbs are. Null when the keys do not fit the height.
-function sidewaysLayout(W, H, { ratio, pixels, controls }) {
+// Sideways (touch only): a column each side, the bar and the arrows left, the actions right;
+// or, where the screen is too near the picture's shape for two (a tablet), one column right of
+// the picture, the bar, the arrows and the actions down it; whichever leaves the larger picture.
+// Null when neither fits the height.
+function sidewaysLayout(W, H, { ratio, pixels, controls, scales }) {
   const { arrows, actions } = controls;
-  const keysW = Math.max(arrows.width, actions.width);
-  const side = keysW + 2 * Margin;
-  const barH = controls.barHeight(keysW);
-  if (barH + actions.height + 3 * Margin > H || arrows.height + 2 * Margin > H) return null;
-  const size = pictureSize(W - 2 * side, H, pixels, ratio);
-  const picture = { x: (W - size.width) / 2, y: (H - size.height) / 2, ...size };
-  const right = picture.x + picture.width;
-  return {
-    picture,
-    bar: { x: W - Margin - keysW, y: Margin, width: keysW },
-    arrows: { x: (picture.x - arrows.width) / 2, y: H - Margin - arrows.height },
-    actions: { x: right + (W - right - actions.width) / 2, y: H - Margin - actions.height },
-  };
+  const columnW = Math.max(arrows.width, actions.width);
+  const barH = controls.barHeight(columnW);
+  const barRoom = barH > 0 ? barH + Margin : 0;
+  const side = Margin + columnW + KeyGap;
+  let two = null;
+  if (barRoom + arrows.height + 2 * Margin <= H && actions.height + 2 * Margin <= H) {
+    const size = pictureSize(W - 2 * side, H, pixels, ratio, scales);
+    const picture = { x: (W - size.width) / 2, y: (H - size.height) / 2, ...size };
+    const right = picture.x + picture.width;
+    const leftX = (picture.x - columnW) / 2;
+    two = {
+      picture,
+      bar: { x: leftX, y: Margin, width: columnW },
+      arrows: { x: leftX + (columnW - arrows.width) / 2, y: H - Margin - arrows.height },
+      actions: { x: right + (W - right - actions.width) / 2, y: H - Margin - actions.height },
+    };
+  }
+  let one = null;
+  if (barRoom + arrows.height + ApartGap + actions.height + 2 * Margin <= H) {
+    const size = pictureSize(W - side, H, pixels, ratio, scales);
+    const x = Math.min((W - size.width) / 2, W - side - size.width);
+    const picture = { x, y: (H - size.height) / 2, ...size };
+    const right = picture.x + picture.width;
+    const columnX = right + (W - right - columnW) / 2;
+    const actionsY = H - Margin - actions.height;
+    one = {
+      picture,
+      bar: { x: columnX, y: Margin, width: columnW },
+      arrows: { x: columnX + (columnW - arrows.width) / 2,
+                y: actionsY - ApartGap - arrows.height },
+      actions: { x: columnX + (columnW - actions.width) / 2, y: actionsY },
+    };
+  }
+  if (two && one) return one.picture.width > two.picture.width ? one : two;
+  return two || one;
 }
 
 // A position on the nearest device pixel, so nothing is drawn across two.
@@ -67,16 +130,36 @@ function snap(v, ratio) {
   return Math.round(v * ratio) / ratio;
 }
 
-// screen: { width, height, ratio, touch } (ratio: the device pixel ratio; touch: the on-screen
-// keys show); pixels: the picture's { width, height }; controls: barHeight(width), the bar's
-// height at that width as its contents wrap (0 when it shows nothing), and the { width, height }
-// of the two blocks of keys, arrows and actions. Returns the picture's { x, y, width, height },
-// the bar's { x, y, width } and the key blocks' { x, y }, each x and y on a device pixel.
+// screen: { width, height, ratio, touch, scales } (ratio: the device pixel ratio; touch: the
+// on-screen keys show; scales: Scales, Any by default); pixels: the picture's { width, height };
+// controls: barHeight(width), the bar's height at that width as its contents wrap (0 when it
+// shows nothing), barWidth, the least width it takes (its widest item), and the
+// { width, height } of the two blocks of keys, arrows and actions. Returns the picture's
+// { x, y, width, height }, the bar's { x, y, width } and the key blocks' { x, y }, each x and y on
+// a device pixel, and turn: an upright touch screen would show a picture TurnGain times larger
+// held sideways.
 export function layoutPage(screen, pixels, controls) {
-  const { width: W, height: H, ratio, touch } = screen;
-  const given = { ratio, touch, pixels, controls };
-  const layout = (touch && W > H && sidewaysLayout(W, H, given)) || uprightLayout(W, H, given);
+  const { width: W, height: H, ratio, touch, scales = Scales.Any } = screen;
+  const given = { ratio, touch, pixels, controls, scales };
+  let layout;
+  let turn = false;
+  if (!touch) {
+    layout = desktopLayout(W, H, given);
+    layout.arrows = { x: Margin, y: Margin };
+    layout.actions = { x: Margin, y: Margin };
+  } else if (W > H) {
+    layout = sidewaysLayout(W, H, given) || uprightLayout(W, H, given);
+  } else {
+    layout = uprightLayout(W, H, given);
+    const turned = sidewaysLayout(H, W, given);
+    turn = !!turned && turned.picture.width >= TurnGain * layout.picture.width;
+  }
   const at = (box) => ({ ...box, x: snap(box.x, ratio), y: snap(box.y, ratio) });
   return { picture: at(layout.picture), bar: at(layout.bar), arrows: at(layout.arrows),
-           actions: at(layout.actions) };
+           actions: at(layout.actions), turn };
+}
+
+// The picture's share of the screen's limiting side: 1 when it fills the width or the height.
+export function pictureShare(screen, picture) {
+  return Math.max(picture.width / screen.width, picture.height / screen.height);
 }

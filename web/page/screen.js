@@ -1,20 +1,52 @@
 // The screen: the canvas, and where it and the controls stand (layout.js), laid out again on
-// every change of the window, of full screen and of touch; the game's pictures put on the
-// canvas.
-import { layoutPage } from './layout.js';
+// every change of the window, of full screen, of touch and of the scale setting; the game's
+// pictures put on the canvas, and drawn sharp where the picture is not a whole scale.
+import { layoutPage, Scales } from './layout.js';
 
 const canvas = document.getElementById('screen');
 // A canvas in memory: the game writes pixels thousands of times a shuffle, and a GPU canvas
 // pays for each (WebKit's seconds a shuffle, and crashes); the browser uploads the memory
 // canvas once a displayed frame.
 const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
+const sharp = document.getElementById('sharp');
+const sharpContext = sharp.getContext('2d', { alpha: false });
 const cover = document.getElementById('cover');
 const bar = document.getElementById('bar');
 const arrows = document.getElementById('arrows');
 const actions = document.getElementById('actions');
+const ending = document.getElementById('ending');
+const full = document.getElementById('full');
+const turnHint = document.getElementById('turn');
+const wholeBox = document.getElementById('whole');
 
 const coarsePointer = window.matchMedia ? matchMedia('(pointer: coarse)') : null;
 let touchSeen = false;
+
+// The picture at the nearest whole scale at or above its size, nearest pixel, for #sharp to
+// take down to its size smoothly.
+const upscaled = document.createElement('canvas');
+const upscaledContext = upscaled.getContext('2d', { alpha: false });
+let presentFrame = 0;
+
+const ScalesKey = 'korval.scales';
+
+function savedScales() {
+  try {
+    return localStorage.getItem(ScalesKey) === Scales.Whole ? Scales.Whole : Scales.Any;
+  } catch (err) {
+    return Scales.Any; // no storage here (a private window, a policy)
+  }
+}
+
+function saveScales(value) {
+  try {
+    localStorage.setItem(ScalesKey, value);
+  } catch (err) {
+    // kept for this visit only
+  }
+}
+
+let scales = savedScales(); // the player's setting, remembered
 
 // The on-screen keys show.
 export function touchScreen() {
@@ -31,29 +63,86 @@ function barHeight(width) {
   return bar.offsetHeight;
 }
 
+// The least width the bar takes: its widest item, each on a line of its own.
+function barWidth() {
+  bar.style.width = '0px';
+  bar.style.justifyContent = 'flex-start'; // overflow to the right, where scrollWidth sees it
+  const width = bar.scrollWidth;
+  bar.style.justifyContent = '';
+  return width;
+}
+
 function put(element, box) {
   element.style.left = box.x + 'px';
   element.style.top = box.y + 'px';
 }
 
+function lay(touch, ratio) {
+  return layoutPage(
+    { width: innerWidth, height: innerHeight, ratio, touch, scales },
+    { width: canvas.width, height: canvas.height },
+    { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions) });
+}
+
 export function place() {
   const touch = touchScreen();
+  const ratio = window.devicePixelRatio || 1;
   document.documentElement.classList.toggle('touch', touch);
   arrows.hidden = !touch;
   actions.hidden = !touch;
+  // "Play again" by the keys on a touch screen, in the bar elsewhere.
+  if (touch && ending.parentElement !== actions) actions.prepend(ending);
+  if (!touch && ending.parentElement !== bar) bar.insertBefore(ending, wholeBox.parentElement);
+  full.textContent = document.fullscreenElement ? 'Exit full screen' : 'Full screen';
   if (touch && cover.textContent.startsWith('Press')) cover.textContent = 'Tap to start';
-  const layout = layoutPage(
-    { width: innerWidth, height: innerHeight, ratio: window.devicePixelRatio || 1, touch },
-    { width: canvas.width, height: canvas.height },
-    { barHeight, arrows: size(arrows), actions: size(actions) });
+  let layout = lay(touch, ratio);
+  if (layout.turn === turnHint.hidden) {
+    turnHint.hidden = !layout.turn;
+    layout = lay(touch, ratio);
+  }
   const { picture } = layout;
-  canvas.style.width = picture.width + 'px';
-  canvas.style.height = picture.height + 'px';
-  put(canvas, picture);
+  for (const element of [canvas, sharp]) {
+    element.style.width = picture.width + 'px';
+    element.style.height = picture.height + 'px';
+    put(element, picture);
+  }
   bar.style.width = layout.bar.width + 'px';
   put(bar, layout.bar);
   put(arrows, layout.arrows);
   put(actions, layout.actions);
+  drawSharpAt(Math.round(picture.width * ratio), Math.round(picture.height * ratio));
+}
+
+// A picture of width x height device pixels: a whole scale is the canvas itself, nearest pixel;
+// any other size goes on #sharp, up to the nearest whole scale above it with nearest pixels
+// and down from there smoothly, so every game pixel is as wide as the next within one device
+// pixel and an edge is soft across at most one.
+function drawSharpAt(width, height) {
+  const scale = width / canvas.width;
+  const exact = width % canvas.width === 0 && height === scale * canvas.height;
+  sharp.hidden = exact;
+  canvas.classList.toggle('under', !exact);
+  if (exact || width === 0 || height === 0) return;
+  const up = Math.max(1, Math.ceil(scale));
+  if (sharp.width !== width || sharp.height !== height) {
+    sharp.width = width;
+    sharp.height = height;
+  }
+  if (upscaled.width !== up * canvas.width || upscaled.height !== up * canvas.height) {
+    upscaled.width = up * canvas.width;
+    upscaled.height = up * canvas.height;
+  }
+  present();
+}
+
+function present() {
+  presentFrame = 0;
+  if (sharp.hidden) return;
+  upscaledContext.imageSmoothingEnabled = false;
+  upscaledContext.drawImage(canvas, 0, 0, upscaled.width, upscaled.height);
+  sharpContext.imageSmoothingEnabled = true;
+  sharpContext.imageSmoothingQuality = 'low'; // bilinear: a pixel's edge spreads over one
+  sharpContext.drawImage(upscaled, 0, 0, sharp.width, sharp.height);
 }
 
 export function watchScreen() {
@@ -67,6 +156,13 @@ export function watchScreen() {
     touchSeen = true;
     place();
   }, { capture: true, passive: true });
+  wholeBox.checked = scales === Scales.Whole;
+  wholeBox.addEventListener('change', () => {
+    scales = wholeBox.checked ? Scales.Whole : Scales.Any;
+    saveScales(scales);
+    wholeBox.blur();
+    place();
+  });
 }
 
 // The whole picture in rgba; parts: x, y, width, height of each part changed since the last
@@ -83,4 +179,6 @@ export function show(rgba, width, height, parts) {
   if (whole) context.putImageData(image, 0, 0);
   else for (let i = 0; i < parts.length; i += 4)
     context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+  // The sharp copy once a frame, however many pictures came in it.
+  if (!sharp.hidden && !presentFrame) presentFrame = requestAnimationFrame(present);
 }

@@ -1,5 +1,5 @@
-// The start cover and the bar above the picture: the page's note, the ending ("Play again"
-// and the exit code) and "Full screen".
+// The start cover and the bar beside the picture: the page's notes, the ending ("Play again"
+// and how the game ended) and "Full screen".
 import { place } from './screen.js';
 
 const cover = document.getElementById('cover');
@@ -8,6 +8,7 @@ const status = document.getElementById('status');
 const again = document.getElementById('again');
 const full = document.getElementById('full');
 const note = document.getElementById('note');
+const sound = document.getElementById('sound');
 
 // The cover is up: no game has started yet.
 export function coverUp() {
@@ -56,6 +57,13 @@ export function refuseStart(text) {
   cover.textContent = 'The game cannot start: see the note.';
 }
 
+// The note that the sound is off until a tap or a key turns it on.
+export function showSoundOff(off) {
+  if (sound.hidden === !off) return;
+  sound.hidden = !off;
+  place();
+}
+
 export function toggleFullScreen() {
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   else if (document.documentElement.requestFullscreen)
@@ -75,8 +83,17 @@ export function clearForGame() {
   }
 }
 
-export function showEnding(code) {
-  status.textContent = 'exit code ' + code;
+// How a game that ended with code did, in a player's words: the game ends with 1 when the
+// player quits (the menu's Quit, Esc); any other code is its run-time error's, shown as such.
+export function endingWords(code) {
+  if (code === 1) return 'Game over: you quit.';
+  if (code === 0) return 'Game over.';
+  return `Stopped by an error (exit code ${code}).`;
+}
+
+// words: how it ended, when not as its code says.
+export function showEnding(code, words = null) {
+  status.textContent = words ?? endingWords(code);
   ending.hidden = false;
   place();
   again.focus();
