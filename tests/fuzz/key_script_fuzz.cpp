@@ -81,9 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               std::to_string(keys.size()) + " keys, " + std::to_string(tokens.size()) + " tokens");
     if (!ok) {
         if (keys.size() >= tokens.size()) Fault("a stop names a token", error);
-        // A long token is named by its first 40 characters.
-        std::string bad(tokens[keys.size()]);
-        if (bad.size() > 40) bad = bad.substr(0, 40) + "...";
+        // A long token is named by its first 40 characters, and a byte outside printable ASCII
+        // as \xNN, so nothing in a message reaches the terminal raw.
+        const std::string_view token = tokens[keys.size()];
+        std::string bad;
+        for (const char c : token.substr(0, 40)) {
+            const auto byte = static_cast<unsigned char>(c);
+            static const char* const Hex = "0123456789abcdef";
+            if (byte >= 32 && byte < 127)
+                bad += c;
+            else
+                bad += std::string("\\x") + Hex[byte >> 4] + Hex[byte & 15];
+        }
+        if (token.size() > 40) bad += "...";
         if (error.find("'" + bad + "'") == std::string::npos)
             Fault("the message names the token where the parse stopped", error + " / " + bad);
     }
