@@ -7,6 +7,7 @@
 #                            contract, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
+#   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
 #   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
@@ -37,7 +38,7 @@ modules)
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | layout | ending | install | notes)
+page | pointer | layout | ending | install | notes)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -50,6 +51,7 @@ page | layout | ending | install | notes)
         skip_without cmake cmake # writes a new build's service worker as the build does
         exec node "$here/install_test.mjs" "$2" "$root/build-web/page"
     fi
+    if [ "$1" = pointer ]; then exec node "$here/pointer_test.mjs" "$2" "$3" "$root/build-web/page"; fi
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 engine)
@@ -62,7 +64,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac
