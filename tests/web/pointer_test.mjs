@@ -2,7 +2,8 @@
 //   node pointer_test.mjs CASE KORVAL_SIM PAGE_DIR
 // CASE: tap-won (at the instructions two fingers, a pinch and a drag send nothing; a tap on the
 // marked shell with the arrow on another wins; a tap on the menu's Quit row), tap-lost (a tap on
-// another shell loses; the menu's middle row, a new speed, then Esc at the gauge), hidden and
+// another shell loses; the menu's middle row, a new speed; a tap on the shell under the arrow,
+// then the menu's Quit row), hidden and
 // frozen (the page hidden for 20 s mid-shuffle, by its visibility or as a frozen page, then
 // shown: it stays still until a tap, which only resumes).
 // A tap stands for the keys it means (korval-sim takes each at a read of its own); at each of
@@ -21,25 +22,27 @@ const MenuRowY = [220, 250, 280];
 const HiddenMs = 20000;
 
 // Each step at a blocking read: what the player does, and the keys korval-sim gets for it.
-// tap: a game pixel; key: a keyboard key; hide: 'visibility' or 'frozen', some seconds after the
+// tap: a game pixel; hide: 'visibility' or 'frozen', some seconds after the
 // step before, then a tap anywhere on the picture to resume.
 const Cases = {
   'tap-won': {
     steps: [{ tap: [320, 100], keys: ['Enter'], gestures: true }, { tap: [320, 100], keys: ['Enter'] },
             { tap: [ShellX[2], ShellY], keys: ['Right', 'Enter'] },
             { tap: [320, MenuRowY[2]], keys: ['Down', 'Down', 'Enter'] }],
-    code: 1, verdict: 'won' },
+    code: 1 },
   'tap-lost': {
     steps: [{ tap: [320, 100], keys: ['Enter'] }, { tap: [320, 100], keys: ['Enter'] },
             { tap: [ShellX[3], ShellY], keys: ['Right', 'Right', 'Enter'] },
             { tap: [320, MenuRowY[1]], keys: ['Down', 'Enter'] },
-            { key: 'Escape', keys: ['Esc'] }],
-    code: 1, verdict: 'lost' },
+            { tap: [320, 100], keys: ['Enter'] },
+            { tap: [ShellX[1], ShellY], keys: ['Enter'] },
+            { tap: [320, MenuRowY[2]], keys: ['Down', 'Down', 'Enter'] }],
+    code: 1 },
   hidden: {
     steps: [{ tap: [320, 100], keys: ['Enter'] }, { tap: [320, 100], keys: ['Enter'], hide: 'visibility' },
             { tap: [ShellX[2], ShellY], keys: ['Right', 'Enter'] },
             { tap: [320, MenuRowY[2]], keys: ['Down', 'Down', 'Enter'] }],
-    code: 1, verdict: 'won' },
+    code: 1 },
 };
 Cases.frozen = { ...Cases.hidden,
                  steps: Cases.hidden.steps.map((s) => (s.hide ? { ...s, hide: 'frozen' } : s)) };
@@ -159,8 +162,7 @@ try {
     await expectScreen(page, snaps[keys], `blocking read ${reads} (before ${step.keys.join(' ')})`);
     if (step.gestures) await gesturesSendNothing(page, cdp);
     const sent = await keysSent(page);
-    if (step.tap) await page.touchscreen.tap(...Object.values(await pagePoint(page, step.tap)));
-    else await page.keyboard.press(step.key);
+    await page.touchscreen.tap(...Object.values(await pagePoint(page, step.tap)));
     await page.waitForFunction((n) => korvalTest.keysSent > n || korvalTest.exitCode !== null,
                                sent, { polling: 10 });
     const codes = step.keys.reduce((n, k) => n + (['Up', 'Down', 'Left', 'Right'].includes(k) ? 2 : 1), 0);
