@@ -110,6 +110,9 @@ async function hideAndShow(page, cdp, how) {
   await page.waitForTimeout(3000); // some of the shuffle seen
   const before = await page.evaluate(() => korvalTest.gameNowMs);
   if (how === 'frozen') {
+    // This Chromium freezes the page (its timers stop) but sends it no 'freeze' event, as a
+    // phone's does first: the test sends it.
+    await page.evaluate(() => document.dispatchEvent(new Event('freeze')));
     await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
   } else {
     await page.evaluate(() => {
@@ -120,6 +123,7 @@ async function hideAndShow(page, cdp, how) {
   await page.waitForTimeout(HiddenMs);
   if (how === 'frozen') {
     await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+    await page.evaluate(() => document.dispatchEvent(new Event('resume')));
   } else {
     await page.evaluate(() => {
       delete document.visibilityState;
