@@ -4,15 +4,15 @@
 // game's backend its side of the contract as Module.page (the calls both ways:
 // src/backends/web/page_contract.json).
 import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameExitCode,
-         gameRunning, runGame } from './page/game.js';
-import { audioRate, captureAudio, openAudio, runAudio, startAudio, stopAudio, takeAudio,
-         unlockAudio } from './page/audio.js';
+         gameRunning, keysForTap, runGame } from './page/game.js';
+import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
+         takeAudio, unlockAudio } from './page/audio.js';
 import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
 import { place, show, watchScreen } from './page/screen.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
-         showEnding, showSoundOff, watchStatus } from './page/status.js';
+         showEnding, showPaused, showSoundOff, watchStatus } from './page/status.js';
 import { watchTouchKeys } from './page/touch_keys.js';
 import * as wakeups from './page/wakeups.js';
 
@@ -23,6 +23,8 @@ let games = 0;          // games started since the page opened
 
 // The page's side of the contract, called by src/backends/web/page_library.js.
 const page = {
+  now: wakeups.now,
+  timeOfDay: wakeups.timeOfDay,
   show(rgba, width, height, parts) {
     show(rgba, width, height, parts);
     if (firstShowAt === null) firstShowAt = performance.now();
@@ -51,8 +53,76 @@ function pressDeviceKey(name) {
     if (name === 'Enter' && endingShown()) start();
     return;
   }
-  wakeups.pushKeys(KorvalKeys.deviceKeyCodes(name));
+  send(KorvalKeys.deviceKeyCodes(name));
 }
+
+// A tap on the picture at game pixel (x, y): on the cover and at the end as Enter; in a game,
+// the keys its screen declares for that point.
+function tapPicture(x, y) {
+  if (coverUp() || !gameRunning()) { pressDeviceKey('Enter'); return; }
+  send(keysForTap(x, y));
+}
+
+// Key codes for the game, from any device; the first after a hold only resumes.
+function send(codes) {
+  if (resumeFromHold()) return;
+  if (codes.length > 0) wakeups.pushKeys(codes);
+}
+
+// Hidden means paused: while the page is hidden or frozen the game's time stands still and it is
+// silent; shown again, it stays still under a note until the player taps or presses a key, which
+// only resumes. Before a game and after one, hiding does nothing.
+let paused = false;
+let pausesTaken = 0;
+
+function pageHidden() {
+  if (paused || !gameRunning()) return;
+  paused = true;
+  pausesTaken++;
+  wakeups.hold();
+  holdAudio(true);
+  showPaused(true);
+  watchPads();
+}
+
+function resumeFromHold() {
+  if (!paused) return false;
+  paused = false;
+  showPaused(false);
+  wakeups.release();
+  holdAudio(false);
+  return true;
+}
+
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') pageHidden();
+});
+document.addEventListener('freeze', pageHidden);
+addEventListener('pagehide', pageHidden);
+// Any tap or click while paused resumes and goes no further: not to the picture, the keys or
+// a button. (Keys come through send.)
+addEventListener('pointerdown', (e) => {
+  if (!paused) return;
+  e.preventDefault();
+  e.stopPropagation();
+  resumeFromHold();
+}, { capture: true });
+// Any key but a modifier, the same way; its repeats stay out of the game too.
+const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
+let resumeKey = null;
+addEventListener('keydown', (e) => {
+  if (e.repeat && e.code === resumeKey) {
+    e.preventDefault();
+    e.stopPropagation();
+    return;
+  }
+  if (!paused || Modifiers.includes(e.key)) return;
+  e.preventDefault();
+  e.stopPropagation();
+  resumeKey = e.code;
+  resumeFromHold();
+}, { capture: true });
+addEventListener('keyup', (e) => { if (e.code === resumeKey) resumeKey = null; }, { capture: true });
 
 // The page's ?seed=, read once: a seed that is not one starts no game at all, rather than a
 // game with some other seed.
@@ -92,6 +162,7 @@ async function start() {
 // words: how it ended, when not as its code says.
 function finish(code, words = null) {
   if (!gameEnded(code)) return;
+  if (paused) resumeFromHold();
   wakeups.endGame();
   stopAudio();
   showEnding(code, words);
@@ -102,9 +173,10 @@ watchScreen();
 watchStatus({ start, playAgain: start });
 place();
 if (seed.refused) refuseStart(seed.refused);
-watchKeyboard({ start, running: gameRunning, send: wakeups.pushKeys, playAgain: start });
-watchTouchKeys({ press: pressDeviceKey });
-startPads({ onPress: pressDeviceKey, frames: () => wakeups.waitingForKey() || !gameRunning() });
+watchKeyboard({ start, running: gameRunning, send, playAgain: start });
+watchTouchKeys({ press: pressDeviceKey, tap: tapPicture });
+startPads({ onPress: pressDeviceKey,
+            frames: () => paused || wakeups.waitingForKey() || !gameRunning() });
 startAudio({ renderSamples, onSoundOff: showSoundOff });
 compileGame();
 
@@ -127,6 +199,9 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   padReads        times the pads were read, over every game
 //   startsRefused   starts refused for a bad ?seed=, over the page's life
 //   games           games started since the page opened
+//   paused          the game stands still after the page was hidden, until a tap or a key
+//   pauses          times hiding paused a game, over the page's life
+//   gameNowMs       the game's clock now (ms): the page's less every hold
 // Functions:
 //   captureAudio()  collect the samples handed to the page's audio graph from now on
 //   takeAudio()     stop, and return { rate, path ('audio worklet' or 'script processor'),
@@ -143,6 +218,9 @@ window.korvalTest = Object.freeze({
   get padReads() { return padReads(); },
   get startsRefused() { return startsRefused; },
   get games() { return games; },
+  get paused() { return paused; },
+  get pauses() { return pausesTaken; },
+  get gameNowMs() { return wakeups.now(); },
   captureAudio,
   takeAudio,
   logFrames() { frameLog = []; },

@@ -3,10 +3,11 @@
 # (scripts/install-deps.sh test installs them all):
 #   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
-#   run.sh modules           the page's layout rules, its pad reading and the page<->game
+#   run.sh modules           the page's layout rules, its pad reading, its taps and the page<->game
 #                            contract, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
+#   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
 #   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
@@ -32,12 +33,12 @@ keys)
     ;;
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
-        "$here/seed_test.mjs" "$here/key_queue_test.mjs"
+        "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | layout | ending | install | notes)
+page | pointer | layout | ending | install | notes)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -50,6 +51,7 @@ page | layout | ending | install | notes)
         skip_without cmake cmake # writes a new build's service worker as the build does
         exec node "$here/install_test.mjs" "$2" "$root/build-web/page"
     fi
+    if [ "$1" = pointer ]; then exec node "$here/pointer_test.mjs" "$2" "$3" "$root/build-web/page"; fi
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
 engine)
@@ -62,7 +64,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac

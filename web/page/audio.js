@@ -6,6 +6,7 @@
 let audio = null;        // { ctx, node, port (the worklet's) }
 let soundOff = false;    // the note that the sound could not start shows
 let wanted = false;      // the beeper sounds: the worklet's "drained" must not stop it
+let holding = false;     // the page is held: nothing sounds
 let render = null;       // fills a Float32Array with the game's next samples
 let showSoundOff = null;
 let rate = 0;            // samples per second, 0 without sound
@@ -56,6 +57,7 @@ function soundOn() {
 
 // Resumes the context, and watches whether it runs within ResumeWaitMs.
 function resume() {
+  if (holding) return;
   if (!audio) {
     noSound();
     return;
@@ -151,6 +153,14 @@ export function runAudio(running) {
   } else {
     audio.ctx.suspend();
   }
+}
+
+// The page is held (hidden): silent until it is released, when what sounded goes on.
+export function holdAudio(hold) {
+  holding = hold;
+  if (!audio) return;
+  if (hold) audio.ctx.suspend();
+  else if (wanted) resume();
 }
 
 // The game ended: silence at once, and no tail in the next game.

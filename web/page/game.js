@@ -90,3 +90,16 @@ export function renderSamples(out) {
   else out.fill(0);
   return out;
 }
+
+// The most codes a tap may mean: the arrows across every shell or row, then Enter.
+const TapCapacity = 16;
+
+// The key codes the running game means by a tap at game pixel (x, y): the arrows to a shell or
+// a row and Enter, Enter where its screen declares nothing, none outside what it declares.
+export function keysForTap(x, y) {
+  if (!game || !running) return [];
+  const out = game._korval_tap_buffer(TapCapacity);
+  if (!out) return [];
+  const count = game._korval_keys_for_tap(x, y, out, TapCapacity);
+  return Array.from(game.HEAPU8.subarray(out, out + count));
+}

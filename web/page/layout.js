@@ -131,16 +131,19 @@ function snap(v, ratio) {
 }
 
 // screen: { width, height, ratio, touch, scales } (ratio: the device pixel ratio; touch: the
-// on-screen keys show; scales: Scales, Any by default); pixels: the picture's { width, height };
-// controls: barHeight(width), the bar's height at that width as its contents wrap (0 when it
-// shows nothing), barWidth, the least width it takes (its widest item), and the
+// on-screen keys show; scales: Scales, Any by default); pixels: the picture's { width, height }
+// (the text screen's 640 x 400 at the scale of a 4:3 picture as wide); controls:
+// barHeight(width), the bar's height at that width as its contents wrap (0 when it shows nothing), barWidth, the least width it takes (its widest item), and the
 // { width, height } of the two blocks of keys, arrows and actions. Returns the picture's
 // { x, y, width, height }, the bar's { x, y, width } and the key blocks' { x, y }, each x and y on
 // a device pixel, and turn: an upright touch screen would show a picture TurnGain times larger
 // held sideways.
 export function layoutPage(screen, pixels, controls) {
   const { width: W, height: H, ratio, touch, scales = Scales.Any } = screen;
-  const given = { ratio, touch, pixels, controls, scales };
+  // The text screen (wider for its height) stands at the game's scale, where the game's 4:3
+  // picture would, and no larger.
+  const game = { width: pixels.width, height: Math.max(pixels.height, pixels.width * 3 / 4) };
+  const given = { ratio, touch, pixels: game, controls, scales };
   let layout;
   let turn = false;
   if (!touch) {
@@ -153,6 +156,11 @@ export function layoutPage(screen, pixels, controls) {
     layout = uprightLayout(W, H, given);
     const turned = sidewaysLayout(H, W, given);
     turn = !!turned && turned.picture.width >= TurnGain * layout.picture.width;
+  }
+  if (game.height !== pixels.height) {
+    const p = layout.picture;
+    const height = Math.floor(p.width * ratio * pixels.height / pixels.width) / ratio;
+    layout.picture = { ...p, y: p.y + (p.height - height) / 2, height };
   }
   const at = (box) => ({ ...box, x: snap(box.x, ratio), y: snap(box.y, ratio) });
   return { picture: at(layout.picture), bar: at(layout.bar), arrows: at(layout.arrows),

@@ -47,6 +47,7 @@ function saveScales(value) {
 }
 
 let scales = savedScales(); // the player's setting, remembered
+let pictureBox = { x: 0, y: 0, width: 0, height: 0 }; // where the picture stands, CSS pixels
 
 // The on-screen keys show.
 export function touchScreen() {
@@ -101,6 +102,7 @@ export function place() {
     layout = lay(touch, ratio);
   }
   const { picture } = layout;
+  pictureBox = picture;
   for (const element of [canvas, sharp]) {
     element.style.width = picture.width + 'px';
     element.style.height = picture.height + 'px';
@@ -143,6 +145,12 @@ function present() {
   sharpContext.imageSmoothingEnabled = true;
   sharpContext.imageSmoothingQuality = 'low'; // bilinear: a pixel's edge spreads over one
   sharpContext.drawImage(upscaled, 0, 0, sharp.width, sharp.height);
+}
+
+// Where the picture stands ({ x, y, width, height }, CSS pixels from the page's top left) and
+// its size in game pixels ({ width, height }): what a tap on it is read through.
+export function pictureRect() {
+  return { picture: pictureBox, pixels: { width: canvas.width, height: canvas.height } };
 }
 
 export function watchScreen() {

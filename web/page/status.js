@@ -9,6 +9,7 @@ const again = document.getElementById('again');
 const full = document.getElementById('full');
 const note = document.getElementById('note');
 const sound = document.getElementById('sound');
+const paused = document.getElementById('paused');
 
 // The cover is up: no game has started yet.
 export function coverUp() {
@@ -61,6 +62,13 @@ export function refuseStart(text) {
 export function showSoundOff(off) {
   if (sound.hidden === !off) return;
   sound.hidden = !off;
+  place();
+}
+
+// The note that the game stands still until a tap or a key (after the page was hidden).
+export function showPaused(on) {
+  if (paused.hidden === !on) return;
+  paused.hidden = !on;
   place();
 }
 

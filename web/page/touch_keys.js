@@ -1,10 +1,12 @@
-// The on-screen keys of a touch screen, and a tap on the picture as Enter. Each key stands for
-// a keyboard key (KorvalKeys.DeviceKeys) and goes to press(name), which knows what it does when
-// no game runs (Enter plays again after one).
-import { touchScreen } from './screen.js';
+// The on-screen keys of a touch screen, and a tap on the picture. Each key stands for a
+// keyboard key (KorvalKeys.DeviceKeys) and goes to press(name), which knows what it does when
+// no game runs (Enter plays again after one). A tap on the picture (one finger, or the mouse's
+// left button, that neither drags nor joins another: taps.js) goes to tap(x, y) in game pixels.
+import { pictureRect, touchScreen } from './screen.js';
+import { gamePoint, makeTapFilter } from './taps.js';
 
-// press(name): a key pressed.
-export function watchTouchKeys({ press }) {
+// press(name): a key pressed; tap(x, y): the picture tapped at game pixel (x, y).
+export function watchTouchKeys({ press, tap }) {
   const canvas = document.getElementById('screen');
   // A key goes down as the finger touches it; the buttons never take the focus.
   for (const button of document.querySelectorAll('.keys button')) {
@@ -20,11 +22,26 @@ export function watchTouchKeys({ press }) {
       if (e.detail === 0) press(button.dataset.key);
     });
   }
-  // A tap on the picture is Enter; a mouse click on it is nothing, as on the desktop.
+  // #sharp lies over the canvas and lets pointers through to it. The tap is read as the finger
+  // comes up, once it is known that no other joined it and it did not drag.
+  const taps = makeTapFilter();
   canvas.addEventListener('pointerdown', (e) => {
-    if (e.pointerType === 'mouse') return;
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
     e.preventDefault();
-    press('Enter');
+    // Its up and moves come here wherever the finger goes.
+    if (canvas.setPointerCapture) {
+      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* already gone */ }
+    }
+    taps.down(e.pointerId, e.clientX, e.clientY);
   });
+  canvas.addEventListener('pointermove', (e) => taps.move(e.pointerId, e.clientX, e.clientY));
+  canvas.addEventListener('pointerup', (e) => {
+    const at = taps.up(e.pointerId, e.clientX, e.clientY);
+    if (!at) return;
+    const { picture, pixels } = pictureRect();
+    const point = gamePoint(at.x, at.y, picture, pixels);
+    if (point) tap(point.x, point.y);
+  });
+  canvas.addEventListener('pointercancel', (e) => taps.cancel(e.pointerId));
   addEventListener('contextmenu', (e) => { if (touchScreen()) e.preventDefault(); });
 }

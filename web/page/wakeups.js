@@ -1,6 +1,8 @@
 // The game's waits and what ends them. The game runs from a wake-up until it gives the browser
 // its turn again: blocked for a key (whenKey) or for a time (sleep). Its pending key codes wait
-// here until it takes them (key_queue.js).
+// here until it takes them (key_queue.js). Its clock too: the page's, less the time the page
+// was held (hidden, then until the player's resuming key), so a hidden page neither runs the
+// shuffle unseen nor jumps it forward.
 import { makeKeyQueue } from './key_queue.js';
 
 const keys = makeKeyQueue();
@@ -10,6 +12,38 @@ let gameMs = 0;        // time the game ran between its turns, over every game
 let keysSent = 0;      // key codes handed to this game
 let keyWaits = 0;      // times this game blocked for a key with none pending
 let keyWaitAt = null;  // performance.now() when the game last blocked for a key
+let heldMs = 0;        // time the page was held, over its life
+let heldSince = null;  // performance.now() when the hold now on began
+let parked = null;     // a wait for a time that came due while held: run on release
+
+// The game's time in ms: performance.now() less every hold; still while held.
+export function now() {
+  return (heldSince ?? performance.now()) - heldMs;
+}
+
+// The time of day the game reads: the clock's, less every hold.
+export function timeOfDay() {
+  return new Date(Date.now() - (heldMs + (heldSince === null ? 0 : performance.now() - heldSince)));
+}
+
+// The page hides: the game's time stops, and no wait for a time ends.
+export function hold() {
+  if (heldSince === null) heldSince = performance.now();
+}
+
+// The player is back: the time runs on from where it stopped.
+export function release() {
+  if (heldSince === null) return;
+  heldMs += performance.now() - heldSince;
+  heldSince = null;
+  const turn = parked;
+  parked = null;
+  if (turn) turn();
+}
+
+export function held() {
+  return heldSince !== null;
+}
 
 function leaving() {
   if (resumedAt !== null) gameMs += performance.now() - resumedAt;
@@ -48,6 +82,7 @@ export function newGame() {
 // The game ended: nothing waits any more.
 export function endGame() {
   keyWaiter = null;
+  parked = null;
 }
 
 export function pushKeys(codes) {
@@ -75,14 +110,16 @@ export function whenKey(wake) {
   return true;
 }
 
-// Wakes the game once performance.now() reaches untilMs. Timers are late by a millisecond or
-// two and never shorter than 4 ms once nested: a timer takes the most of a long wait,
-// zero-delay turns of the event loop the rest.
+// Wakes the game once its time (now()) reaches untilMs; a wait that comes due while held waits
+// for the release, and its deadline has moved on by the held time. Timers are late by a
+// millisecond or two and never shorter than 4 ms once nested: a timer takes the most of a long
+// wait, zero-delay turns of the event loop the rest.
 export function sleep(untilMs, wake) {
   leaving();
   const resume = resuming(wake);
   const turn = () => {
-    const left = untilMs - performance.now();
+    if (heldSince !== null) { parked = turn; return; }
+    const left = untilMs - now();
     if (left <= 0) resume();
     else if (left >= 6) setTimeout(turn, left - 2);
     else { turnWaiter = turn; channel.port2.postMessage(0); }

@@ -6,16 +6,20 @@
 
 extern "C" {
 // The page's side, in src/backends/web/page_library.js.
-double korval_page_now_ms();
+double korval_page_now_ms(); // the game's time: the page's clock less the time it was held
 void korval_page_time_of_day(int* hourMinuteSecondSec100);
 // The whole picture in rgba; parts: x, y, width, height of each of the count changed parts.
 void korval_page_show(const uint8_t* rgba, int width, int height, const int* parts, int count);
 int korval_page_take_keys(uint8_t* out, int capacity);
 void korval_page_wait_keys();
-void korval_page_sleep(double untilMs); // until performance.now() reaches untilMs
+void korval_page_sleep(double untilMs); // until korval_page_now_ms() reaches untilMs
 int korval_page_audio_rate();
 void korval_page_audio_run(int running);
 
 // The game's side the page calls, in web_backend.cpp (and main).
 const float* korval_render_audio(int count);
+// A tap at game coordinates: its key codes into out (at most capacity); returns how many.
+int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity);
+// A buffer of at least capacity bytes for korval_keys_for_tap, or null when it has fewer.
+uint8_t* korval_tap_buffer(int capacity);
 }

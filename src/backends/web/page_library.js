@@ -2,12 +2,13 @@
 // page_contract.json lists them. Waits suspend the game's stack through Asyncify, so the
 // browser runs while the game is blocked.
 mergeInto(LibraryManager.library, {
+  // The game's time: it stands still while the page is held (hidden, then until a key).
   korval_page_now_ms: function () {
-    return performance.now();
+    return Module['page'].now();
   },
 
   korval_page_time_of_day: function (out) {
-    const d = new Date();
+    const d = Module['page'].timeOfDay();
     HEAP32[out >> 2] = d.getHours();
     HEAP32[(out >> 2) + 1] = d.getMinutes();
     HEAP32[(out >> 2) + 2] = d.getSeconds();
@@ -32,8 +33,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Gives the browser its turns until performance.now() reaches untilMs. The page waits out
-  // the time itself, so the game's stack is put away and back once per wait, not once per turn.
+  // Gives the browser its turns until the game's time (korval_page_now_ms) reaches untilMs. The
+  // page waits out the time itself, so the game's stack is put away and back once per wait,
+  // not once per turn.
   korval_page_sleep: function (untilMs) {
     return Asyncify.handleSleep(function (wakeUp) {
       Module['page'].sleep(untilMs, wakeUp);

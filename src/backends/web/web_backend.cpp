@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int KeyChunk = 64;
+// A tap means at most a few arrows and Enter; room to spare.
+constexpr int TapBufferBytes = 64;
 
 WebBackend* live = nullptr;
 
@@ -186,8 +188,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* korval_render_audio(int count) {
 // point (Enter where it declared none), at most `capacity` codes into `out`; returns how many.
 // The page hands them on as typed keys.
 extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity) {
+    if (out == nullptr) return 0;
     const std::vector<uint8_t> codes = KeysForPointAt(x, y);
     const int count = std::min(static_cast<int>(codes.size()), std::max(capacity, 0));
     for (int i = 0; i < count; ++i) out[i] = codes[static_cast<std::size_t>(i)];
     return count;
+}
+
+// Where the page has korval_keys_for_tap write: a buffer of the game's own, so the page needs
+// no allocator. Null when it asks for more than the buffer holds.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* korval_tap_buffer(int capacity) {
+    static uint8_t buffer[TapBufferBytes];
+    return capacity >= 0 && capacity <= TapBufferBytes ? buffer : nullptr;
 }
