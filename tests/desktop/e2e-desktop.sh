@@ -181,18 +181,28 @@ expect_text_screen() {
         kill -0 "$game_pid" 2>/dev/null || fail "korval ended without a sign-off"
         sleep 0.02
     done
-    for _ in 1 2 3 4 5; do
-        sleep 0.05
+    # Looked at again and again while it lives: on a loaded machine the text screen can reach
+    # the window well after the sign-off reached standard output, and a look taken too early must
+    # not end the watch. Between looks the game runs long enough to draw.
+    local looks=0
+    while [ "$SECONDS" -lt "$until" ]; do
         kill -STOP "$game_pid" 2>/dev/null || break
+        case "$(ps -o stat= -p "$game_pid" 2>/dev/null)" in
+        T*) ;;
+        *) break ;; # ended: a zombie takes the signal but has no window
+        esac
+        looks=$((looks + 1))
         differing=""
         if import -window "$window" "png:$shot" 2>/dev/null; then
             differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
         fi
         kill -CONT "$game_pid" 2>/dev/null || true
         [ "$differing" = "0" ] && return 0
+        sleep 0.1
     done
+    [ -f "$shot" ] || fail "korval ended after $looks looks, none of which caught its window showing the text screen"
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail "the text screen differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
+    fail "the text screen differs from $(basename "$reference") in ${differing:-?} pixels at the last of $looks looks (see $shot.diff.png)"
 }
 
 # Waits for the game to end with exit code 1 ($2 says after what).

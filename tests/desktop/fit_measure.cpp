@@ -7,6 +7,7 @@
 // device pixels at one edge that show neither game pixel's colour alone. Exit 1
 // with a line on standard error when the shot shows no picture or an edge lies where it cannot.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +77,16 @@ int Distance(int a, int b) {
     return sum;
 }
 
+// How far a colour lies from `first` towards `second`, 0 to 1: the second's share in a blend.
+double ShareOfSecond(int colour, int first, int second) {
+    double along = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int step = (second >> shift & 0xFF) - (first >> shift & 0xFF);
+        along += static_cast<double>((colour >> shift & 0xFF) - (first >> shift & 0xFF)) * step;
+    }
+    return along / Distance(first, second);
+}
+
 struct Rect {
     int x, y, width, height;
 };
@@ -115,6 +126,7 @@ Sizes MeasureAxis(const Image& picture, const Image& shot, const Rect& rect, boo
     Sizes sizes;
     if (extent < length) return sizes;
     std::vector<int> edge(static_cast<std::size_t>(length) + 1, -1);
+    std::vector<double> edgeSureness(edge.size(), 0.0);
     edge[0] = start;
     edge[static_cast<std::size_t>(length)] = start + extent;
     for (int line = 1; line + 1 < lines; ++line) {
@@ -131,10 +143,19 @@ Sizes MeasureAxis(const Image& picture, const Image& shot, const Rect& rect, boo
             // Between the middles of game pixels c - 1 and c, wherever the fit put them.
             const int from = start + static_cast<int>((2L * (c - 1) + 1) * extent / (2L * length));
             const int to = start + static_cast<int>((2L * c + 1) * extent / (2L * length));
+            // A device pixel shown half and half is rounded one way or the other by its colours,
+            // so of the lines that see an edge the surest (the share farthest from a half on
+            // both sides of it) places it.
             int at = -1;
+            double sureness = 0.5;
             for (int d = from; d <= to && at < 0; ++d) {
-                const int colour = shot.At(d, device, across);
-                if (Distance(colour, second) < Distance(colour, first)) at = d;
+                const double share = ShareOfSecond(shot.At(d, device, across), first, second);
+                if (share > 0.5) {
+                    at = d;
+                    sureness = std::min(sureness, share - 0.5);
+                } else {
+                    sureness = std::min(sureness, 0.5 - share);
+                }
             }
             // Where two game pixels of one colour meet two of another, the blend between them
             // is all there is to see of the scaling down: one device pixel at most.
@@ -156,10 +177,14 @@ Sizes MeasureAxis(const Image& picture, const Image& shot, const Rect& rect, boo
             }
             if (at < 0) Fail("an edge not found in the shot");
             int& known = edge[static_cast<std::size_t>(c)];
-            if (known >= 0 && known != at)
+            double& knownSureness = edgeSureness[static_cast<std::size_t>(c)];
+            if (known >= 0 && std::abs(known - at) > 1)
                 Fail(std::string(across ? "row" : "column") + " edge " + std::to_string(c) +
                      " at device " + std::to_string(known) + " and " + std::to_string(at));
-            known = at;
+            if (known < 0 || sureness > knownSureness) {
+                known = at;
+                knownSureness = sureness;
+            }
         }
     }
     for (int c = 0; c < length; ++c) {
