@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Plays the real desktop game in private X servers (Xvfb) with keys from xdotool.
+# Plays the real desktop game in private X servers (Xvfb) with keys and clicks from xdotool.
 #  - With --whole-scale at scales 1, 2 and 3 (screens sized so the window opens at that scale),
 #    bare and under a window manager (openbox, started here): the window shows korval-sim's
 #    first snapshot enlarged by that whole number, pixel for pixel; Alt+Enter makes it full
@@ -12,8 +12,7 @@
 #    (korval-fit-measure): the largest 4:3 size that fits, centred, each game pixel as wide and
 #    as high as the others within one device pixel. The fit part measures full screen on the
 #    1366 x 768 and 1440 x 900 screens of laptops the same way and prints the figures.
-#  - A click on the marked shell, with the arrow elsewhere, chooses it: the window then shows
-#    what korval-sim snapshots for the keys that move the arrow there and Enter.
+#  - A left click on the picture is Enter on the instructions and the gauge (play part).
 #  - Keys drive it from the title through the gauge into a round, and before each key the
 #    window shows, pixel for pixel, what korval-sim snapshots for the same keys; Alt+Enter does
 #    not reach the game;
@@ -355,19 +354,27 @@ for wm in "${window_managers[@]}"; do
     check_scale 1 1000x800 900x700 "$wm"
     check_scale 2 1400x1100 1200x900 "$wm"
     check_scale 3 2000x1500 1600x1100 "$wm"
-    check_fit 1280x1000 "$wm" 600x420
+    # A window manager keeps the window's least size, 640 x 480; only another client on a bare
+    # X server shrinks it below.
+    check_fit 1280x1000 "$wm" "$([ -z "$wm" ] && echo 600x420)"
     check_fit 1000x800 "$wm"
 done
 
 case "$part" in bare | wm) passed=1; exit 0 ;; esac
 
-# From the first screen into the round in a 640 x 480 window, then Esc while it animates.
+# From the first screen into the round in a 640 x 480 window, then Esc while it animates. With
+# "click" as $2, each Enter is a left click on the picture instead: on the instructions and the
+# gauge a click means Enter, and the screens that follow must be the same.
 play_to_esc() {
     xdotool windowsize "$window" 640 480
     expect_size 640x480
     for ((i = 0; i < steps; i++)); do
         expect_screen "${snaps[$i]}" "$work/$1/screen$((i + 1)).png"
-        xdotool key "$(xkey "${keys[$i]}")"
+        if [ "${2:-}" = click ] && [ "${keys[$i]}" = Enter ]; then
+            xdotool mousemove --window "$window" 320 240 click 1
+        else
+            xdotool key "$(xkey "${keys[$i]}")"
+        fi
     done
     echo "$1: matched $steps screens of korval-sim"
     # Three seconds into the round: the idle wait or the drop-in, both of which poll for keys.
@@ -387,7 +394,7 @@ xdotool key alt+Return
 sleep 0.5
 xdotool key alt+Return
 expect_size 1280x960
-play_to_esc play
+play_to_esc play click
 placed "$text_screen" 1 640x480 "$work/play/text-ref.png"
 expect_text_screen play "$work/play/text-ref.png" "$work/play/text.png"
 expect_sign_off play "Esc"
