@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Plays the real desktop game in private X servers (Xvfb) with keys from xdotool.
-#  - At scales 1, 2 and 3 (screens sized so the window opens at that scale), bare and under a
-#    window manager (openbox, started here): the window shows korval-sim's first snapshot
-#    enlarged by that whole number, pixel for pixel; Alt+Enter makes it full screen (the picture
-#    at the largest whole scale, centred on black) and back; a window resized to no multiple
-#    shows the picture at the next smaller whole scale with a black border; the close button
-#    then shows the text screen with the sign-off, equal to korval-sim's last snapshot scaled
-#    the same way, and the game ends with exit code 1.
+# Plays the real desktop game in private X servers (Xvfb) with keys and clicks from xdotool.
+#  - With --whole-scale at scales 1, 2 and 3 (screens sized so the window opens at that scale),
+#    bare and under a window manager (openbox, started here): the window shows korval-sim's
+#    first snapshot enlarged by that whole number, pixel for pixel; Alt+Enter makes it full
+#    screen (the picture at the largest whole scale, centred on black) and back; a window
+#    resized to no multiple shows the picture at the next smaller whole scale with a black
+#    border; the close button then shows the text screen with the sign-off, equal to
+#    korval-sim's last snapshot scaled the same way, and the game ends with exit code 1.
+#  - Without it, the picture fills: full screen where that is a whole scale, pixel for pixel;
+#    full screen at no whole scale, and a window shrunk below 640 x 480, as measured on the shot
+#    (korval-fit-measure): the largest 4:3 size that fits, centred, each game pixel as wide and
+#    as high as the others within one device pixel. The fit part measures full screen on the
+#    1366 x 768 and 1440 x 900 screens of laptops the same way and prints the figures.
+#  - A left click on the picture is Enter on the instructions and the gauge (play part).
 #  - Keys drive it from the title through the gauge into a round, and before each key the
 #    window shows, pixel for pixel, what korval-sim snapshots for the same keys; Alt+Enter does
 #    not reach the game;
@@ -22,10 +28,12 @@
 #    are /dev/null, the game plays and the close button ends it with 1;
 #  - with standard output a pipe whose reader has gone, Esc still ends it with 1 after the
 #    sign-off.
-# Usage: e2e-desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT [PART]
+# Usage: e2e-desktop.sh KORVAL KORVAL_SIM SEND_CLOSE VYSL_TXT [PART [FIT_MEASURE]]
 # PART runs a part alone, so ctest can run the parts side by side, each with its own X servers:
-# bare (the scales without a window manager), wm (under openbox), play (keys, Esc and the close
-# button), hostile (signals, run-time error reports, closed descriptors and pipes); default all.
+# bare (the scales without a window manager), wm (under openbox), play (keys, a click, Esc and
+# the close button), hostile (signals, run-time error reports, closed descriptors and pipes),
+# fit (full screen on laptop screens); default all. FIT_MEASURE is korval-fit-measure, by
+# default beside SEND_CLOSE.
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
 set -euo pipefail
 
@@ -34,12 +42,13 @@ sim=$2
 send_close=$3
 table=$4
 part=${5:-all}
+measure=${6:-$(dirname "$send_close")/korval-fit-measure}
 case "$part" in
 all) window_managers=("" openbox) ;;
 bare) window_managers=("") ;;
 wm) window_managers=(openbox) ;;
-play | hostile) window_managers=() ;;
-*) echo "unknown part $part (all, bare, wm, play or hostile)" >&2; exit 64 ;;
+play | hostile | fit) window_managers=() ;;
+*) echo "unknown part $part (all, bare, wm, play, hostile or fit)" >&2; exit 64 ;;
 esac
 
 # The keys as korval-sim tokens; xdotool names follow from them. They lead through the
@@ -145,9 +154,10 @@ start_game_as() {
     wait_for_window "$game_pid" "$work/$1/stderr.txt"
 }
 
-# Starts the game in $work/$1 with its outputs in stdout.txt and stderr.txt there.
+# Starts the game in $work/$1 with its outputs in stdout.txt and stderr.txt there; $2 is an
+# option for the game (--whole-scale).
 start_game() {
-    start_game_as "$1" '"$korval" >stdout.txt 2>stderr.txt'
+    start_game_as "$1" "\"\$korval\" ${2:-} >stdout.txt 2>stderr.txt"
 }
 
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
@@ -170,18 +180,28 @@ expect_text_screen() {
         kill -0 "$game_pid" 2>/dev/null || fail "korval ended without a sign-off"
         sleep 0.02
     done
-    for _ in 1 2 3 4 5; do
-        sleep 0.05
+    # Looked at again and again while it lives: on a loaded machine the text screen can reach
+    # the window well after the sign-off reached standard output, and a look taken too early must
+    # not end the watch. Between looks the game runs long enough to draw.
+    local looks=0
+    while [ "$SECONDS" -lt "$until" ]; do
         kill -STOP "$game_pid" 2>/dev/null || break
+        case "$(ps -o stat= -p "$game_pid" 2>/dev/null)" in
+        T*) ;;
+        *) break ;; # ended: a zombie takes the signal but has no window
+        esac
+        looks=$((looks + 1))
         differing=""
         if import -window "$window" "png:$shot" 2>/dev/null; then
             differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
         fi
         kill -CONT "$game_pid" 2>/dev/null || true
         [ "$differing" = "0" ] && return 0
+        sleep 0.1
     done
+    [ -f "$shot" ] || fail "korval ended after $looks looks, none of which caught its window showing the text screen"
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail "the text screen differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
+    fail "the text screen differs from $(basename "$reference") in ${differing:-?} pixels at the last of $looks looks (see $shot.diff.png)"
 }
 
 # Waits for the game to end with exit code 1 ($2 says after what).
@@ -206,8 +226,8 @@ expect_sign_off() {
 }
 
 # ---- Every scale, bare and under a window manager ----
-# Screen sizes at which the window opens at scales 1, 2 and 3, and a window size that is no
-# multiple of the screen, where the picture drops to the next smaller whole scale.
+# With --whole-scale: screen sizes at which the window opens at scales 1, 2 and 3, and a window
+# size that is no multiple of the screen, where the picture drops to the next smaller whole scale.
 check_scale() {
     local scale=$1 screen=$2 resized=$3 wm=${4:-}
     local name="scale$scale${wm:+-$wm}"
@@ -222,7 +242,7 @@ check_scale() {
     placed "$text_screen" "$text_scale" "$resized" "$work/$name/text-ref.png"
 
     start_x "$screen" "$wm"
-    start_game "$name"
+    start_game "$name" --whole-scale
     expect_size "${width}x${height}"
     expect_screen "$work/$name/window-ref.png" "$work/$name/window.png"
     xdotool key alt+Return
@@ -240,21 +260,121 @@ check_scale() {
     echo "scale $scale${wm:+ under $wm}: window, full screen and back, resized, text screen"
 }
 
+# The first snapshot as korval-fit-measure reads it.
+convert "${snaps[0]}" -depth 8 "ppm:$work/sim/first.ppm"
+
+# Waits until the window (or with "root" as $4, the whole screen) shows the first snapshot in an
+# area of $2 (WIDTHxHEIGHT) as the game's own rule must draw it, measured on shots into $1: the
+# largest 4:3 size that fits, centred, every game pixel as wide and as high as the others within
+# one device pixel, and edges blurred over one device pixel at most. Prints what was measured,
+# under the label $3.
+expect_fit() {
+    local shot=$1 area=$2 label=$3 what=${4:-$window} until=$((SECONDS + 90)) measured=""
+    local area_w=${area%x*} area_h=${area#*x} want_w want_h
+    if ((area_w * 480 <= area_h * 640)); then
+        want_w=$area_w want_h=$((480 * area_w / 640))
+    else
+        want_w=$((640 * area_h / 480)) want_h=$area_h
+    fi
+    local want_rect="$(((area_w - want_w) / 2)) $(((area_h - want_h) / 2)) $want_w $want_h"
+    while [ "$SECONDS" -lt "$until" ]; do
+        if import -window "$what" -depth 8 "ppm:$shot.ppm" 2>/dev/null &&
+            measured=$("$measure" "$work/sim/first.ppm" "$shot.ppm" 2>&1); then
+            local rect columns rows
+            rect=$(awk '$1 == "rect" { print $2, $3, $4, $5 }' <<<"$measured")
+            read -r _ columns_seen column_least column_most column_blur < <(grep '^columns' <<<"$measured")
+            read -r _ rows_seen row_least row_most row_blur < <(grep '^rows' <<<"$measured")
+            # Below the game's size some game pixels have no device pixel: the rectangle alone.
+            if [ "$rect" = "$want_rect" ] &&
+                { [ "$columns_seen" -gt 0 ] && [ "$rows_seen" -gt 0 ] || [ "$want_h" -lt 480 ]; } &&
+                ((column_most - column_least <= 1 && row_most - row_least <= 1)) &&
+                ((column_blur <= 1 && row_blur <= 1)); then
+                convert "$shot.ppm" "$shot" && rm -f "$shot.ppm"
+                # The share of the side that limits the picture, in tenths of a percent.
+                local got_w got_h share
+                read -r _ _ got_w got_h <<<"$rect"
+                if ((area_w * 480 <= area_h * 640)); then share=$((1000 * got_w / area_w)); else share=$((1000 * got_h / area_h)); fi
+                echo "$label: picture ${got_w}x${got_h} in ${area}, $((share / 10)).$((share % 10)) % of the limiting side;" \
+                    "game pixels ${column_least}-${column_most} wide ($columns_seen seen)," \
+                    "${row_least}-${row_most} high ($rows_seen seen)"
+                return 0
+            fi
+        fi
+        sleep 0.1
+    done
+    [ -f "$shot.ppm" ] && convert "$shot.ppm" "$shot" 2>/dev/null
+    fail "$label: the picture is not the sharp fit of $area (want rect $want_rect; measured: ${measured//$'\n'/; }; see $shot)"
+}
+
+# Without --whole-scale: the window opens at the largest whole scale that fits, pixel for pixel;
+# full screen fills the screen, exact where that is a whole scale, else by the sharp rule; and,
+# with a size as $3, a window shrunk to it shows the picture scaled down to fit, centred.
+check_fit() {
+    local screen=$1 wm=${2:-} shrunk=${3:-}
+    local name="fit-$screen${wm:+-$wm}"
+    local screen_w=${screen%x*} screen_h=${screen#*x}
+    local scale=$((screen_w / 640 < screen_h / 480 ? screen_w / 640 : screen_h / 480))
+    local width=$((640 * scale)) height=$((480 * scale))
+    mkdir -p "$work/$name"
+    placed "${snaps[0]}" "$scale" "${width}x${height}" "$work/$name/window-ref.png"
+    start_x "$screen" "$wm"
+    start_game "$name"
+    expect_size "${width}x${height}"
+    expect_screen "$work/$name/window-ref.png" "$work/$name/window.png"
+    xdotool key alt+Return
+    if ((screen_w % 640 == 0 && screen_w / 640 * 480 <= screen_h)); then
+        placed "${snaps[0]}" $((screen_w / 640)) "$screen" "$work/$name/full-ref.png"
+        expect_screen "$work/$name/full-ref.png" "$work/$name/full.png" root
+        echo "$screen full screen: a whole scale, pixel for pixel"
+    else
+        expect_fit "$work/$name/full.png" "$screen" "$screen full screen" root
+    fi
+    xdotool key alt+Return
+    expect_size "${width}x${height}"
+    expect_screen "$work/$name/window-ref.png" "$work/$name/back.png"
+    if [ -n "$shrunk" ]; then
+        xdotool windowsize "$window" "${shrunk%x*}" "${shrunk#*x}"
+        expect_size "$shrunk"
+        expect_fit "$work/$name/shrunk.png" "$shrunk" "a window shrunk to $shrunk${wm:+ under $wm}"
+    fi
+    "$send_close" "$window"
+    expect_sign_off "$name" "the close button in the fit at $screen${wm:+ under $wm}"
+    stop_x
+}
+
+if [ "$part" = fit ]; then
+    # Full screen on the screens of common laptops.
+    check_fit 1366x768
+    check_fit 1440x900
+    passed=1
+    exit 0
+fi
+
 for wm in "${window_managers[@]}"; do
     check_scale 1 1000x800 900x700 "$wm"
     check_scale 2 1400x1100 1200x900 "$wm"
     check_scale 3 2000x1500 1600x1100 "$wm"
+    # A window manager keeps the window's least size, 640 x 480; only another client on a bare
+    # X server shrinks it below.
+    check_fit 1280x1000 "$wm" "$([ -z "$wm" ] && echo 600x420)"
+    check_fit 1000x800 "$wm"
 done
 
-case "$part" in bare | wm) exit 0 ;; esac
+case "$part" in bare | wm) passed=1; exit 0 ;; esac
 
-# From the first screen into the round in a 640 x 480 window, then Esc while it animates.
+# From the first screen into the round in a 640 x 480 window, then Esc while it animates. With
+# "click" as $2, each Enter is a left click on the picture instead: on the instructions and the
+# gauge a click means Enter, and the screens that follow must be the same.
 play_to_esc() {
     xdotool windowsize "$window" 640 480
     expect_size 640x480
     for ((i = 0; i < steps; i++)); do
         expect_screen "${snaps[$i]}" "$work/$1/screen$((i + 1)).png"
-        xdotool key "$(xkey "${keys[$i]}")"
+        if [ "${2:-}" = click ] && [ "${keys[$i]}" = Enter ]; then
+            xdotool mousemove --window "$window" 320 240 click 1
+        else
+            xdotool key "$(xkey "${keys[$i]}")"
+        fi
     done
     echo "$1: matched $steps screens of korval-sim"
     # Three seconds into the round: the idle wait or the drop-in, both of which poll for keys.
@@ -274,7 +394,7 @@ xdotool key alt+Return
 sleep 0.5
 xdotool key alt+Return
 expect_size 1280x960
-play_to_esc play
+play_to_esc play click
 placed "$text_screen" 1 640x480 "$work/play/text-ref.png"
 expect_text_screen play "$work/play/text-ref.png" "$work/play/text.png"
 expect_sign_off play "Esc"
@@ -292,7 +412,7 @@ sleep 1
 expect_sign_off close-busy "the close button during the opening"
 fi
 
-[ "$part" = play ] && exit 0
+if [ "$part" = play ]; then passed=1; exit 0; fi
 
 # ---- A signal or the close button on the sign-off's text screen ----
 # The game is held still once the sign-off is out, so the interruption lands within the 1.5 s of

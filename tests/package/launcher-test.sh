@@ -62,9 +62,11 @@ cases=(
     "called through a symlink|here|none|yes|link||1|^$bgi\$|-"
     "no table anywhere|here|none|no|direct||2|$report002|^korval: no speed table: vysl.txt is neither in @HERE@ nor in @TABLES@\$"
     "no table, a folder with spaces|with spaces|none|no|direct||2|$report002|^korval: no speed table: vysl.txt is neither in @HERE@ nor in @TABLES@\$"
-    "help|here|none|yes|direct|--help|0|^Usage: korval \\[--help . --version\\]|-"
-    "short help|here|none|yes|direct|-h|0|^Usage: korval \\[--help . --version\\]|-"
+    "help|here|none|yes|direct|--help|0|^Usage: korval \\[--help . --version . --whole-scale\\]|-"
+    "short help|here|none|yes|direct|-h|0|^Usage: korval \\[--help . --version . --whole-scale\\]|-"
     "version|here|none|yes|direct|--version|0|^korval $version\$|-"
+    "whole scales, reaching the game|here|none|yes|direct|--whole-scale|1|^$bgi\$|-"
+    "whole scales, no table|here|none|no|direct|--whole-scale|2|$report002|^korval: no speed table: vysl.txt is neither in @HERE@ nor in @TABLES@\$"
     "an unknown argument|here|table|yes|direct|--fast|64|EMPTY|^korval: unknown argument '--fast' \\(try korval --help\\)\$"
     "two arguments|here|table|yes|direct|--help --version|64|EMPTY|^korval: too many arguments"
 )
@@ -110,6 +112,13 @@ for row in "${cases[@]}"; do
     fi
 done
 restore_table
+
+# --whole-scale reaches the game as its one argument: the command's trace shows what it starts.
+case_name="whole scales passed on"
+(cd "$work/here" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    sh -x "$command" --whole-scale >/dev/null 2>"$work/trace") || true
+grep -Eq '^\+ exec .+ --whole-scale$' "$work/trace" ||
+    fail "the game was not started with --whole-scale: $(grep exec "$work/trace")"
 
 # The help and the version into a full disk, from the command and from the game it starts:
 # exit 74 and one line of our own on standard error.
