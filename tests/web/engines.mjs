@@ -225,7 +225,8 @@ async function launchWebKit() {
   const stop = () => {
     server.kill();
     x.stop();
-    rmSync(home, { recursive: true, force: true });
+    // MiniBrowser's processes may still write their shader cache as they end.
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   try {
     await waitForServer(url);
@@ -264,6 +265,9 @@ async function launchWebKit() {
         if (answer && answer.error) throw new Error(answer.error);
         return answer ? answer.value : undefined;
       };
+      // WebKitWebDriver may answer get() with the page still "interactive", its module
+      // scripts not yet run (and a key pressed then lost); the other drivers wait for load.
+      await pollFor({ evaluate: run }, () => document.readyState === 'complete', null, 60000, 20);
       await run(listenToPage, mark);
       // Why an evaluation failed: the page's own words, and whether it is still the page opened.
       const explain = async (err) => {
