@@ -2,7 +2,8 @@
 //   node bench/web-engines-bench.mjs [PAGE_DIR] [ENGINE...]
 // For each engine (chromium, gecko, webkit; all by default), one game from the gauge's Enter to
 // the choice (the drop-in, the flips and the whole shuffle): the main thread's time inside the
-// canvas uploads (what korval_page_show costs), the number of uploads, and the gaps between
+// canvas uploads (what korval_page_show costs), the number of uploads, the sharp copy's
+// drawImage calls (#sharp, at sizes that are not a whole scale) and their time, the gaps between
 // animation frames (p50, p95, the longest), ROUNDS games each (default 1). WebKit runs with its
 // default accelerated canvas. UPLOAD=whole puts the whole frame up instead of the changed
 // rectangle, UPLOAD=canvas draws it through an unaccelerated scratch canvas and drawImage: both
@@ -30,7 +31,7 @@ function watchDrawing(upload) {
   const proto = CanvasRenderingContext2D.prototype;
   const put = proto.putImageData;
   let scratch = null;
-  const bench = { on: false, ms: 0, uploads: 0, frames: [] };
+  const bench = { on: false, ms: 0, uploads: 0, sharpMs: 0, sharpDraws: 0, frames: [] };
   window.korvalBench = bench;
   proto.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
     const started = performance.now();
@@ -51,6 +52,16 @@ function watchDrawing(upload) {
     if (bench.on) {
       bench.ms += performance.now() - started;
       bench.uploads++;
+    }
+  };
+  // The sharp copy (#sharp, drawn once a frame at sizes that are not a whole scale).
+  const draw = proto.drawImage;
+  proto.drawImage = function (...args) {
+    const started = performance.now();
+    draw.apply(this, args);
+    if (bench.on) {
+      bench.sharpMs += performance.now() - started;
+      bench.sharpDraws++;
     }
   };
   const frame = (t) => {
@@ -75,8 +86,8 @@ async function oneGame(browser, url) {
   await waitRead(tab, 3);
   const seen = await tab.evaluate(() => {
     korvalBench.on = false;
-    const { ms, uploads, frames } = korvalBench;
-    return { ms, uploads, gaps: frames.slice(1).map((t, i) => t - frames[i]) };
+    const { ms, uploads, sharpMs, sharpDraws, frames } = korvalBench;
+    return { ms, uploads, sharpMs, sharpDraws, gaps: frames.slice(1).map((t, i) => t - frames[i]) };
   });
   await tab.close();
   return seen;
@@ -95,8 +106,10 @@ try {
     for (let round = 1; round <= Rounds; round++) {
       const browser = await launchEngine(engine);
       try {
-        const { ms, uploads, gaps } = await oneGame(browser, `${server.url}?seed=${Seed}`);
-        console.log(`${engine} ${round}: drawing ${ms.toFixed(0)} ms in ${uploads} uploads; ` +
+        const { ms, uploads, sharpMs, sharpDraws, gaps } =
+          await oneGame(browser, `${server.url}?seed=${Seed}`);
+        console.log(`${engine} ${round}: drawing ${ms.toFixed(0)} ms in ${uploads} uploads, ` +
+                    `the sharp copy ${sharpMs.toFixed(0)} ms in ${sharpDraws} drawImage; ` +
                     `frame gaps p50 ${percentile(gaps, 50).toFixed(1)} ms, ` +
                     `p95 ${percentile(gaps, 95).toFixed(1)} ms, ` +
                     `longest ${Math.max(...gaps).toFixed(0)} ms (${gaps.length} frames)`);

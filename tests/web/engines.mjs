@@ -174,11 +174,41 @@ async function waitForServer(url, timeoutMs = 20000) {
   }
 }
 
-// Runs fn(arg) in the page, awaited, its value brought back as JSON.
+// Runs fn(arg) in the page, awaited, its value brought back as JSON. An error comes back as
+// its name and message and then its stack: WebKit's stack holds only the frames ("@\n@" for
+// the driver's own script), never the message.
 function asyncScript(fn) {
   return `const done = arguments[arguments.length - 1];
+          const told = (err) => {
+            if (!(err instanceof Error)) return 'thrown: ' + String(err);
+            return String(err) + (err.stack ? '\\n' + err.stack : '');
+          };
           Promise.resolve().then(() => (${fn})(arguments[0]))
-            .then((value) => done({ value }), (err) => done({ error: String(err && err.stack || err) }));`;
+            .then((value) => done({ value }), (err) => done({ error: told(err) }));`;
+}
+
+// What the page has said since it loaded (console errors and warnings, uncaught errors and
+// rejections), kept by a listener put in right after load, as WebKit's classic WebDriver has
+// no init scripts and no log endpoint. The mark tells a page reloaded (its web process
+// crashed and MiniBrowser opened it again) from the page the test opened.
+function listenToPage(mark) {
+  if (window.korvalDriverLog) return;
+  const log = [];
+  window.korvalDriverLog = log;
+  window.korvalDriverMark = mark;
+  const said = (kind, args) => log.push(`${kind}: ${args.map((a) =>
+    a instanceof Error ? `${a}${a.stack ? ' ' + a.stack.replace(/\n/g, ' | ') : ''}` : String(a))
+    .join(' ')}`);
+  for (const kind of ['error', 'warn']) {
+    const original = console[kind];
+    console[kind] = (...args) => {
+      said(`console.${kind}`, args);
+      original.apply(console, args);
+    };
+  }
+  addEventListener('error', (e) => said('page error',
+    [e.error || `${e.message} at ${e.filename}:${e.lineno}:${e.colno}`]));
+  addEventListener('unhandledrejection', (e) => said('unhandled rejection', [e.reason]));
 }
 
 async function launchWebKit() {
@@ -195,7 +225,8 @@ async function launchWebKit() {
   const stop = () => {
     server.kill();
     x.stop();
-    rmSync(home, { recursive: true, force: true });
+    // MiniBrowser's processes may still write their shader cache as they end.
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   };
   try {
     await waitForServer(url);
@@ -227,13 +258,48 @@ async function launchWebKit() {
       first = false;
       await driver.manage().window().setRect({ width, height });
       await driver.get(target);
+      const mark = `korval-${Date.now()}-${Math.random()}`;
       const log = [];
+      const run = async (fn, arg) => {
+        const answer = await driver.executeAsyncScript(asyncScript(fn), arg === undefined ? null : arg);
+        if (answer && answer.error) throw new Error(answer.error);
+        return answer ? answer.value : undefined;
+      };
+      // WebKitWebDriver may answer get() with the page still "interactive", its module
+      // scripts not yet run (and a key pressed then lost); the other drivers wait for load.
+      await pollFor({ evaluate: run }, () => document.readyState === 'complete', null, 60000, 20);
+      await run(listenToPage, mark);
+      // Why an evaluation failed: the page's own words, and whether it is still the page opened.
+      const explain = async (err) => {
+        let said = '';
+        try {
+          const state = await run(() => ({ mark: window.korvalDriverMark ?? null,
+                                           log: window.korvalDriverLog ?? [],
+                                           url: location.href, ready: document.readyState,
+                                           sinceLoadMs: Math.round(performance.now()) }));
+          said = `\nthe page: ${state.url}, ${state.ready}, ${state.sinceLoadMs} ms old`;
+          if (state.mark !== mark) {
+            said += '; not the one opened: its web process crashed and it was loaded again, ' +
+                    'or it navigated';
+          }
+          if (state.log.length > 0) said += `\nthe page said:\n  ${state.log.join('\n  ')}`;
+        } catch (again) {
+          said = `\nthe page does not answer either: ${again.message}`;
+        }
+        return new Error(`in the page: ${err.message}${said}`);
+      };
       const tab = {
         log,
         async evaluate(fn, arg) {
-          const answer = await driver.executeAsyncScript(asyncScript(fn), arg === undefined ? null : arg);
-          if (answer && answer.error) throw new Error(`in the page: ${answer.error}`);
-          return answer ? answer.value : undefined;
+          try {
+            return await run(fn, arg);
+          } catch (err) {
+            throw await explain(err);
+          }
+        },
+        // The page's console errors and warnings and uncaught errors since it loaded.
+        async pageLog() {
+          return run(() => window.korvalDriverLog ?? []);
         },
         async press(key) {
           const name = SeleniumKeys[key] ?? key;
