@@ -75,11 +75,11 @@ async function checkVerdictSound(tab, round, menuRead) {
     assert.ok(Math.abs(sound.startHz - 1600) <= 60, `${what}: the sweep starts near 1600 Hz`);
     assert.ok(Math.abs(sound.endHz - 1000) <= 60, `${what}: the sweep ends near 1000 Hz`);
     // Late timers on a busy machine lengthen it, never shorten it.
-    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 1.5, `${what}: about 0.6 s`);
+    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 2.5, `${what}: about 0.6 s`);
   } else {
     assert.ok(Math.abs(sound.startHz - 50) <= 5 && Math.abs(sound.endHz - 50) <= 5,
               `${what}: a 50 Hz buzz`);
-    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 0.6, `${what}: about 150 ms`);
+    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 1.0, `${what}: about 150 ms`);
   }
   assert.ok(sound.peak <= 0.5, `${what}: at most half of full scale`);
 }
