@@ -9,7 +9,7 @@ import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, st
          takeAudio, unlockAudio } from './page/audio.js';
 import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
-import { place, show, watchScreen } from './page/screen.js';
+import { place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
          showEnding, showPaused, showSoundOff, watchStatus } from './page/status.js';
@@ -208,6 +208,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   starved (the worklet's quanta that ran short), blocks: [{ time, samples }] }
 //   logFrames()     collect the game's running time (ms, its turns only) at each picture
 //   takeFrames()    stop, and return those times
+//   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
+//                   scale, redrawn where it changed) differs from a whole redraw; 0 when hidden
 window.korvalTest = Object.freeze({
   get exitCode() { return gameExitCode(); },
   get keysSent() { return wakeups.figures().keysSent; },
@@ -229,6 +231,7 @@ window.korvalTest = Object.freeze({
     frameLog = null;
     return times;
   },
+  sharpMatchesWhole: sharpDifference,
 });
 
 focusCover();

@@ -63,6 +63,10 @@ async function expectScreen(page, png, what) {
   const result = await compareCanvas(page, png);
   assert.equal(result.differing, 0, `${what}: the canvas differs from korval-sim's picture: ` +
                JSON.stringify(result));
+  // At ratio 3 the phone's picture is not a whole scale: #sharp, redrawn where it changed, must
+  // equal a whole redraw.
+  assert.equal(await page.evaluate(() => korvalTest.sharpMatchesWhole()), 0,
+               `${what}: #sharp differs from a whole redraw`);
 }
 
 // The page's point (CSS pixels) of a game pixel's middle.

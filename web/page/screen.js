@@ -27,6 +27,8 @@ let touchSeen = false;
 const upscaled = document.createElement('canvas');
 const upscaledContext = upscaled.getContext('2d', { alpha: false });
 let presentFrame = 0;
+// The game pixels changed since the last sharp copy ({ x0, y0, x1, y1 }, ends excluded), or null.
+let changed = null;
 
 const ScalesKey = 'korval.scales';
 
@@ -134,17 +136,83 @@ function drawSharpAt(width, height) {
     upscaled.width = up * canvas.width;
     upscaled.height = up * canvas.height;
   }
+  changed = { x0: 0, y0: 0, x1: canvas.width, y1: canvas.height };
   present();
 }
 
+function change(x, y, width, height) {
+  const box = { x0: x, y0: y, x1: x + width, y1: y + height };
+  changed = !changed ? box : { x0: Math.min(changed.x0, box.x0), y0: Math.min(changed.y0, box.y0),
+                               x1: Math.max(changed.x1, box.x1), y1: Math.max(changed.y1, box.y1) };
+}
+
+// The box grown by margin game pixels, kept on the picture.
+function grown(box, margin) {
+  return { x0: Math.max(0, box.x0 - margin), y0: Math.max(0, box.y0 - margin),
+           x1: Math.min(canvas.width, box.x1 + margin), y1: Math.min(canvas.height, box.y1 + margin) };
+}
+
+// The sharp copy of what changed since the last: nearest pixel onto `upscaled` (exact at a
+// whole scale, so a box's pixels are those of a whole draw), then the whole of `upscaled` down
+// onto #sharp under a clip of whole device rows round the box, so every pixel inside is
+// computed as in a whole draw and none outside is touched. A clip at fractional coordinates
+// would blend its edge with the old pixels.
 function present() {
+  if (presentFrame) cancelAnimationFrame(presentFrame);
   presentFrame = 0;
-  if (sharp.hidden) return;
+  if (sharp.hidden || !changed) return;
+  const up = upscaled.width / canvas.width;
+  const near = grown(changed, 1);
+  changed = null;
   upscaledContext.imageSmoothingEnabled = false;
-  upscaledContext.drawImage(canvas, 0, 0, upscaled.width, upscaled.height);
-  sharpContext.imageSmoothingEnabled = true;
-  sharpContext.imageSmoothingQuality = 'low'; // bilinear: a pixel's edge spreads over one
-  sharpContext.drawImage(upscaled, 0, 0, sharp.width, sharp.height);
+  upscaledContext.drawImage(canvas, near.x0, near.y0, near.x1 - near.x0, near.y1 - near.y0,
+                            near.x0 * up, near.y0 * up, (near.x1 - near.x0) * up, (near.y1 - near.y0) * up);
+  // A smooth pixel reads the upscaled pixels within one of its middle: two game pixels round
+  // the box hold every one a change reaches. The clip takes whole rows: Skia (Chromium, Gecko)
+  // samples a row from where its span starts, and a span cut short on the left comes out a few
+  // levels off a whole draw's.
+  const box = grown(near, 1);
+  const toY = sharp.height / canvas.height;
+  const y0 = Math.floor(box.y0 * toY);
+  const y1 = Math.min(sharp.height, Math.ceil(box.y1 * toY));
+  sharpContext.save();
+  sharpContext.beginPath();
+  sharpContext.rect(0, y0, sharp.width, y1 - y0);
+  sharpContext.clip();
+  drawSmooth(sharpContext, upscaled);
+  sharpContext.restore();
+}
+
+function drawSmooth(target, source) {
+  target.imageSmoothingEnabled = true;
+  target.imageSmoothingQuality = 'low'; // bilinear: a pixel's edge spreads over one
+  target.drawImage(source, 0, 0, target.canvas.width, target.canvas.height);
+}
+
+// For the page's tests: the pixels of #sharp that differ from a whole sharp copy drawn afresh
+// (0 while #sharp is hidden). A copy still waiting for its frame is drawn first.
+export function sharpDifference() {
+  if (sharp.hidden) return 0;
+  if (changed) present();
+  const fresh = document.createElement('canvas');
+  fresh.width = upscaled.width;
+  fresh.height = upscaled.height;
+  const freshContext = fresh.getContext('2d', { alpha: false });
+  freshContext.imageSmoothingEnabled = false;
+  freshContext.drawImage(canvas, 0, 0, fresh.width, fresh.height);
+  const whole = document.createElement('canvas');
+  whole.width = sharp.width;
+  whole.height = sharp.height;
+  const wholeContext = whole.getContext('2d', { alpha: false });
+  drawSmooth(wholeContext, fresh);
+  const want = wholeContext.getImageData(0, 0, whole.width, whole.height).data;
+  const seen = sharpContext.getImageData(0, 0, sharp.width, sharp.height).data;
+  let differing = 0;
+  for (let i = 0; i < want.length; i += 4) {
+    if (want[i] !== seen[i] || want[i + 1] !== seen[i + 1] || want[i + 2] !== seen[i + 2])
+      differing++;
+  }
+  return differing;
 }
 
 // Where the picture stands ({ x, y, width, height }, CSS pixels from the page's top left) and
@@ -184,9 +252,15 @@ export function show(rgba, width, height, parts) {
     whole = true;
   }
   const image = new ImageData(rgba, width, height);
-  if (whole) context.putImageData(image, 0, 0);
-  else for (let i = 0; i < parts.length; i += 4)
-    context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+  if (whole) {
+    context.putImageData(image, 0, 0);
+    change(0, 0, width, height);
+  } else {
+    for (let i = 0; i < parts.length; i += 4) {
+      context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+      change(parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+    }
+  }
   // The sharp copy once a frame, however many pictures came in it.
   if (!sharp.hidden && !presentFrame) presentFrame = requestAnimationFrame(present);
 }
