@@ -33,6 +33,7 @@
 #include "platform/graphics.h"
 #include "platform/random.h"
 #include "platform/trace.h"
+#include "sdl_window_reader.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -94,34 +95,6 @@ void Unplug(SDL_Joystick* pad) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
     }
-}
-
-// What the window shows, as colour indices of a picture of the given size placed at the
-// largest whole scale; false when a pixel has no palette colour.
-bool ShownPicture(int width, int height, std::vector<uint8_t>& picture) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
-    if (window == nullptr) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
-    const Placement at = PlaceWholeScale(width, height, surface->w, surface->h);
-    picture.assign(static_cast<size_t>(width * height), 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto* row = static_cast<const uint8_t*>(surface->pixels) +
-                              (at.rect.y + y * at.scale) * surface->pitch;
-            Uint32 pixel;
-            std::memcpy(&pixel, row + (at.rect.x + x * at.scale) * 4, 4);
-            Uint8 r, g, b;
-            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-            const uint32_t rgb = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-            int index = 0;
-            while (index < 16 && Palette[index] != rgb) ++index;
-            if (index == 16) return false;
-            picture[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(index);
-        }
-    }
-    return true;
 }
 
 // The desktop backend with pads pressed for it: at each key read, the step's press, then a
@@ -194,7 +167,7 @@ class PadPlayer : public SdlBackend {
         int width = 0, height = 0;
         if (!ReadScreenPng((snaps_ / name).string(), expected, width, height)) {
             failures.push_back(std::string("korval-sim wrote no ") + name);
-        } else if (!ShownPicture(width, height, shown)) {
+        } else if (!ReadWindowPicture(width, height, shown)) {
             failures.push_back(std::string("the window cannot be read at ") + name);
         } else if (shown != expected) {
             int differing = 0;

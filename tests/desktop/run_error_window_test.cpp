@@ -20,36 +20,10 @@
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/text_screen.h"
+#include "sdl_window_reader.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-// What the window shows, as colour indices of a picture of the given size placed at the
-// largest whole scale; false when a pixel has no palette colour.
-bool WindowPicture(int width, int height, std::vector<uint8_t>& picture) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
-    if (window == nullptr) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
-    const Placement at = PlaceWholeScale(width, height, surface->w, surface->h);
-    picture.assign(static_cast<size_t>(width * height), 0);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const auto* row = static_cast<const uint8_t*>(surface->pixels) +
-                              (at.rect.y + y * at.scale) * surface->pitch;
-            Uint32 pixel;
-            std::memcpy(&pixel, row + (at.rect.x + x * at.scale) * 4, 4);
-            Uint8 r, g, b;
-            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-            const uint32_t rgb = uint32_t{r} << 16 | uint32_t{g} << 8 | b;
-            const auto index = std::find(Palette, Palette + 16, rgb) - Palette;
-            if (index == 16) return false;
-            picture[static_cast<size_t>(y * width + x)] = static_cast<uint8_t>(index);
-        }
-    }
-    return true;
-}
 
 // The desktop backend with Enter for every key the game waits for, which looks at the window
 // once the report is shown.
@@ -71,7 +45,7 @@ class EnterPresser : public SdlBackend {
         if (!reporting || looked) return;
         looked = true;
         shownForMicros = micros - from;
-        if (!WindowPicture(TextScreenWidth, TextScreenHeight, shown)) shown.clear();
+        if (!ReadWindowPicture(TextScreenWidth, TextScreenHeight, shown)) shown.clear();
     }
 
   private:
