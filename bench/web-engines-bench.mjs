@@ -2,9 +2,9 @@
 //   node bench/web-engines-bench.mjs [PAGE_DIR] [ENGINE...]
 // For each engine (chromium, gecko, webkit; all by default), one game from the gauge's Enter to
 // the choice (the drop-in, the flips and the whole shuffle): the main thread's time inside the
-// canvas uploads (what korval_page_show costs), the number of uploads, the sharp copy's
-// drawImage calls (#sharp, at sizes that are not a whole scale) and their time, the gaps between
-// animation frames (p50, p95, the longest), ROUNDS games each (default 1). WebKit runs with its
+// canvas uploads (what korval_page_show costs), the number of uploads, the sharp copy's time
+// (#sharp, at sizes that are not a whole scale: computing and putting up) and the pixels it put
+// up, the gaps between animation frames (p50, p95, the longest), ROUNDS games each (default 1). WebKit runs with its
 // default accelerated canvas. UPLOAD=whole puts the whole frame up instead of the changed
 // rectangle, UPLOAD=canvas draws it through an unaccelerated scratch canvas and drawImage: both
 // show the same picture, to compare the paths.
@@ -31,7 +31,8 @@ function watchDrawing(upload) {
   const proto = CanvasRenderingContext2D.prototype;
   const put = proto.putImageData;
   let scratch = null;
-  const bench = { on: false, ms: 0, uploads: 0, sharpMs: 0, sharpDraws: 0, frames: [] };
+  const bench = { on: false, ms: 0, uploads: 0, sharpMs: 0, sharpDraws: 0, sharpPutMs: 0,
+                  sharpPixels: 0, frames: [] };
   window.korvalBench = bench;
   proto.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
     const started = performance.now();
@@ -49,26 +50,33 @@ function watchDrawing(upload) {
     } else {
       put.call(this, image, dx, dy, x, y, w, h);
     }
-    if (bench.on) {
+    if (bench.on && this.canvas.id === 'screen') {
       bench.ms += performance.now() - started;
       bench.uploads++;
+    } else if (bench.on) {
+      bench.sharpPutMs += performance.now() - started;
+      bench.sharpPixels += w * h;
     }
   };
-  // The sharp copy (#sharp, drawn once a frame at sizes that are not a whole scale).
-  const draw = proto.drawImage;
-  proto.drawImage = function (...args) {
-    const started = performance.now();
-    draw.apply(this, args);
-    if (bench.on) {
-      bench.sharpMs += performance.now() - started;
-      bench.sharpDraws++;
-    }
+  // The sharp copy (#sharp, at sizes that are not a whole scale): screen.js's present(), run
+  // once an animation frame, timed whole (its computing and its upload).
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => {
+    if (callback.name !== 'present') return request(callback);
+    return request((t) => {
+      const started = performance.now();
+      callback(t);
+      if (bench.on) {
+        bench.sharpMs += performance.now() - started;
+        bench.sharpDraws++;
+      }
+    });
   };
   const frame = (t) => {
     if (bench.on) bench.frames.push(t);
-    requestAnimationFrame(frame);
+    request(frame);
   };
-  requestAnimationFrame(frame);
+  request(frame);
 }
 
 const waitRead = (tab, n, timeoutMs = 90000) =>
@@ -86,14 +94,17 @@ async function oneGame(browser, url) {
   await waitRead(tab, 3);
   const seen = await tab.evaluate(() => {
     korvalBench.on = false;
-    const { ms, uploads, sharpMs, sharpDraws, frames } = korvalBench;
-    return { ms, uploads, sharpMs, sharpDraws, gaps: frames.slice(1).map((t, i) => t - frames[i]) };
+    const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, frames } = korvalBench;
+    const gaps = frames.slice(1).map((t, i) => t - frames[i]);
+    return { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps };
   });
   await tab.close();
   return seen;
 }
 
-const server = await startServer(pageDir);
+// Isolated, so that every engine's clock is precise to 20 µs or better (1 ms otherwise in
+// Gecko and WebKit, too coarse for calls that take a tenth of that).
+const server = await startServer(pageDir, [], 0, { isolated: true });
 try {
   console.log(`page ${pageDir}, uploads: ${Upload}, seed ${Seed}, the gauge's Enter to the choice`);
   for (const engine of engines) {
@@ -106,10 +117,11 @@ try {
     for (let round = 1; round <= Rounds; round++) {
       const browser = await launchEngine(engine);
       try {
-        const { ms, uploads, sharpMs, sharpDraws, gaps } =
+        const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps } =
           await oneGame(browser, `${server.url}?seed=${Seed}`);
         console.log(`${engine} ${round}: drawing ${ms.toFixed(0)} ms in ${uploads} uploads, ` +
-                    `the sharp copy ${sharpMs.toFixed(0)} ms in ${sharpDraws} drawImage; ` +
+                    `the sharp copy ${sharpMs.toFixed(0)} ms in ${sharpDraws} frames ` +
+                    `(${sharpPutMs.toFixed(0)} ms putting up ${(sharpPixels / 1e6).toFixed(1)} Mpx); ` +
                     `frame gaps p50 ${percentile(gaps, 50).toFixed(1)} ms, ` +
                     `p95 ${percentile(gaps, 95).toFixed(1)} ms, ` +
                     `longest ${Math.max(...gaps).toFixed(0)} ms (${gaps.length} frames)`);

@@ -1,6 +1,8 @@
-// A static file server for the page: node web/serve.mjs ROOT [--port N] [--hide NAME]...
+// A static file server for the page: node web/serve.mjs ROOT [--port N] [--hide NAME]... [--isolated]
 // Prints "http://localhost:PORT/" once it listens; --port 0 takes a free port. --hide answers
-// 404 for a file as if it were not there (the tests' missing vysl.txt).
+// 404 for a file as if it were not there (the tests' missing vysl.txt). --isolated sends the
+// headers that isolate the page from other origins, as a host may, which gives it a clock
+// precise to some microseconds in every engine (the figures' measurements).
 // It answers GET and HEAD with regular files whose real path lies inside ROOT, and nothing else:
 // no links out of the folder, no devices or FIFOs (never opened, so a request never hangs).
 // Files are streamed as the client takes them, so memory stays small whatever the clients do
@@ -20,10 +22,13 @@ const Types = {
 // clients that do not read.
 const ReadAheadBytes = 16 * 1024;
 const MostConnections = 256;
+// The headers of --isolated.
+const Isolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
+                    'Cross-Origin-Embedder-Policy': 'require-corp' };
 // A client that takes nothing for this long is let go.
 const IdleMs = 120000;
 
-const Usage = 'usage: node serve.mjs ROOT [--port N] [--hide NAME]...';
+const Usage = 'usage: node serve.mjs ROOT [--port N] [--hide NAME]... [--isolated]';
 function usageError(message) {
   console.error(`serve.mjs: ${message}`);
   console.error(Usage);
@@ -34,9 +39,12 @@ const args = process.argv.slice(2);
 let root = null;
 let port = 8000;
 const hidden = new Set();
+let isolated = false;
 for (let i = 0; i < args.length; i++) {
   const arg = args[i];
-  if (arg === '--port' || arg === '--hide') {
+  if (arg === '--isolated') {
+    isolated = true;
+  } else if (arg === '--port' || arg === '--hide') {
     if (i + 1 >= args.length) usageError(`missing value for ${arg}`);
     const value = args[++i];
     if (arg === '--hide') {
@@ -144,6 +152,7 @@ const server = createServer(async (request, reply) => {
       'Content-Type': Types[extname(path)] || 'application/octet-stream',
       'Content-Length': file.size,
       'Cache-Control': 'no-cache',
+      ...(isolated ? Isolation : {}),
     });
     if (request.method === 'HEAD') {
       await file.handle.close();

@@ -54,18 +54,13 @@ const waitForRead = (tab, count, timeoutMs = 90000) =>
   tab.waitFor((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey, count, timeoutMs);
 
 // The 800 x 600 window is not a whole scale, so the picture shows on #sharp, redrawn where it
-// changed: it must equal a whole redraw. Not in WebKit, whose GPU smoothing differs from its
-// memory canvas's, so a reference drawn here would not be its own.
-const CheckSharp = engine !== 'webkit';
-
+// changed: it must equal a whole redraw.
 async function expectScreen(tab, png, where) {
   const result = await compareCanvas(tab, png);
   assert.equal(result.differing, 0,
                `${what}, ${where}: the canvas differs from korval-sim's: ${JSON.stringify(result)}`);
-  if (CheckSharp) {
-    assert.equal(await tab.evaluate(() => korvalTest.sharpMatchesWhole()), 0,
-                 `${what}, ${where}: #sharp differs from a whole redraw`);
-  }
+  assert.equal(await tab.evaluate(() => korvalTest.sharpMatchesWhole()), 0,
+               `${what}, ${where}: #sharp differs from a whole redraw`);
 }
 
 // The verdict as the page hands it to its audio graph, up to the menu's read.

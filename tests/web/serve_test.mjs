@@ -35,7 +35,7 @@ function startServer(root, extra = []) {
 }
 
 // One raw request (the path is sent as written, never normalised); resolves to
-// { status, allow, body }.
+// { status, allow, body, headers }.
 function fetchRaw(port, method, path) {
   return new Promise((resolve, reject) => {
     const req = request({ host: '127.0.0.1', port, method, path, agent: false }, (reply) => {
@@ -43,7 +43,7 @@ function fetchRaw(port, method, path) {
       reply.on('data', (chunk) => chunks.push(chunk));
       reply.on('end', () => resolve({
         status: reply.statusCode, allow: reply.headers.allow,
-        body: Buffer.concat(chunks).toString(),
+        body: Buffer.concat(chunks).toString(), headers: reply.headers,
       }));
     });
     req.on('error', reject);
@@ -231,4 +231,23 @@ test('files are streamed: clients that stall hold little memory, and a huge file
   // And the server goes on.
   assert.strictEqual((await fetchRaw(server.port, 'GET', '/big.wasm')).status, 200);
   assert.strictEqual(server.child.exitCode, null, 'the server is still running');
+});
+
+test('--isolated adds the isolating headers to every file, and only then', async (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'korval-serve-iso-'));
+  writeFileSync(join(folder, 'index.html'), 'the page');
+  const plain = await startServer(folder);
+  const isolated = await startServer(folder, ['--isolated']);
+  t.after(() => {
+    plain.stop();
+    isolated.stop();
+    rmSync(folder, { recursive: true, force: true });
+  });
+  for (const [server, opener, embedder] of [[plain, undefined, undefined],
+                                            [isolated, 'same-origin', 'require-corp']]) {
+    const reply = await fetchRaw(server.port, 'GET', '/index.html');
+    assert.strictEqual(reply.body, 'the page');
+    assert.strictEqual(reply.headers['cross-origin-opener-policy'], opener);
+    assert.strictEqual(reply.headers['cross-origin-embedder-policy'], embedder);
+  }
 });

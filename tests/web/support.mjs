@@ -14,10 +14,11 @@ export const here = dirname(fileURLToPath(import.meta.url));
 export const sourceDir = join(here, '..', '..');
 
 // Serves ROOT on a free port (or the given one) until stop(); hide: file names answered
-// with 404.
-export async function startServer(root, hide = [], port = 0) {
+// with 404; isolated: the page isolated from other origins (serve.mjs --isolated).
+export async function startServer(root, hide = [], port = 0, { isolated = false } = {}) {
   const args = [join(sourceDir, 'web', 'serve.mjs'), root, '--port', String(port)];
   for (const name of hide) args.push('--hide', name);
+  if (isolated) args.push('--isolated');
   const child = spawn(process.execPath, args, { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let text = '';

@@ -2,14 +2,16 @@
 // every change of the window, of full screen, of touch and of the scale setting; the game's
 // pictures put on the canvas, and drawn sharp where the picture is not a whole scale.
 import { layoutPage, Scales } from './layout.js';
+import { joined, sharpPicture } from './sharp.js';
 
 const canvas = document.getElementById('screen');
 // A canvas in memory: the game writes pixels thousands of times a shuffle, and a GPU canvas
 // pays for each (WebKit's seconds a shuffle, and crashes); the browser uploads the memory
 // canvas once a displayed frame.
 const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
+// #sharp too: its pixels are computed here (sharp.js), a few rectangles a frame.
 const sharp = document.getElementById('sharp');
-const sharpContext = sharp.getContext('2d', { alpha: false });
+const sharpContext = sharp.getContext('2d', { alpha: false, willReadFrequently: true });
 const cover = document.getElementById('cover');
 const bar = document.getElementById('bar');
 const arrows = document.getElementById('arrows');
@@ -22,13 +24,19 @@ const wholeBox = document.getElementById('whole');
 const coarsePointer = window.matchMedia ? matchMedia('(pointer: coarse)') : null;
 let touchSeen = false;
 
-// The picture at the nearest whole scale at or above its size, nearest pixel, for #sharp to
-// take down to its size smoothly.
-const upscaled = document.createElement('canvas');
-const upscaledContext = upscaled.getContext('2d', { alpha: false });
+// The game's picture as last shown (rgba), which the sharp copy is computed from, and the same
+// as words.
+let game = new Uint8ClampedArray(canvas.width * canvas.height * 4);
+let gameWords = new Int32Array(game.buffer);
+// The sharp copy at #sharp's size ({ width, height, pixels, redraw }, sharp.js) and its pixels
+// as an ImageData, or null while #sharp is hidden.
+let sharpCopy = null;
+let sharpImage = null;
 let presentFrame = 0;
-// The game pixels changed since the last sharp copy ({ x0, y0, x1, y1 }, ends excluded), or null.
-let changed = null;
+// The game's rectangles changed since the last sharp copy ({ x, y, width, height }).
+let changes = [];
+// More in a frame than this are redrawn as their bounding box.
+const ManyChanges = 32;
 
 const ScalesKey = 'korval.scales';
 
@@ -118,94 +126,51 @@ export function place() {
 }
 
 // A picture of width x height device pixels: a whole scale is the canvas itself, nearest pixel;
-// any other size goes on #sharp, up to the nearest whole scale above it with nearest pixels
-// and down from there smoothly, so every game pixel is as wide as the next within one device
-// pixel and an edge is soft across at most one.
+// any other size goes on #sharp, computed sharp (sharp.js).
 function drawSharpAt(width, height) {
   const scale = width / canvas.width;
   const exact = width % canvas.width === 0 && height === scale * canvas.height;
   sharp.hidden = exact;
   canvas.classList.toggle('under', !exact);
-  if (exact || width === 0 || height === 0) return;
-  const up = Math.max(1, Math.ceil(scale));
-  if (sharp.width !== width || sharp.height !== height) {
+  if (exact || width === 0 || height === 0) {
+    sharpCopy = sharpImage = null;
+    return;
+  }
+  if (!sharpCopy || sharpCopy.width !== width || sharpCopy.height !== height) {
     sharp.width = width;
     sharp.height = height;
+    sharpCopy = sharpPicture(canvas.width, canvas.height, width, height);
+    sharpImage = new ImageData(sharpCopy.pixels, width, height);
   }
-  if (upscaled.width !== up * canvas.width || upscaled.height !== up * canvas.height) {
-    upscaled.width = up * canvas.width;
-    upscaled.height = up * canvas.height;
-  }
-  changed = { x0: 0, y0: 0, x1: canvas.width, y1: canvas.height };
+  changes = [{ x: 0, y: 0, width: canvas.width, height: canvas.height }];
   present();
 }
 
-function change(x, y, width, height) {
-  const box = { x0: x, y0: y, x1: x + width, y1: y + height };
-  changed = !changed ? box : { x0: Math.min(changed.x0, box.x0), y0: Math.min(changed.y0, box.y0),
-                               x1: Math.max(changed.x1, box.x1), y1: Math.max(changed.y1, box.y1) };
-}
-
-// The box grown by margin game pixels, kept on the picture.
-function grown(box, margin) {
-  return { x0: Math.max(0, box.x0 - margin), y0: Math.max(0, box.y0 - margin),
-           x1: Math.min(canvas.width, box.x1 + margin), y1: Math.min(canvas.height, box.y1 + margin) };
-}
-
-// The sharp copy of what changed since the last: nearest pixel onto `upscaled` (exact at a
-// whole scale, so a box's pixels are those of a whole draw), then the whole of `upscaled` down
-// onto #sharp under a clip of whole device rows round the box, so every pixel inside is
-// computed as in a whole draw and none outside is touched. A clip at fractional coordinates
-// would blend its edge with the old pixels.
+// The sharp copy of what changed since the last: each changed rectangle computed, then put up
+// in rectangles joined where one upload is cheaper than two.
 function present() {
   if (presentFrame) cancelAnimationFrame(presentFrame);
   presentFrame = 0;
-  if (sharp.hidden || !changed) return;
-  const up = upscaled.width / canvas.width;
-  const near = grown(changed, 1);
-  changed = null;
-  upscaledContext.imageSmoothingEnabled = false;
-  upscaledContext.drawImage(canvas, near.x0, near.y0, near.x1 - near.x0, near.y1 - near.y0,
-                            near.x0 * up, near.y0 * up, (near.x1 - near.x0) * up, (near.y1 - near.y0) * up);
-  // A smooth pixel reads the upscaled pixels within one of its middle: two game pixels round
-  // the box hold every one a change reaches. The clip takes whole rows: Skia (Chromium, Gecko)
-  // samples a row from where its span starts, and a span cut short on the left comes out a few
-  // levels off a whole draw's.
-  const box = grown(near, 1);
-  const toY = sharp.height / canvas.height;
-  const y0 = Math.floor(box.y0 * toY);
-  const y1 = Math.min(sharp.height, Math.ceil(box.y1 * toY));
-  sharpContext.save();
-  sharpContext.beginPath();
-  sharpContext.rect(0, y0, sharp.width, y1 - y0);
-  sharpContext.clip();
-  drawSmooth(sharpContext, upscaled);
-  sharpContext.restore();
-}
-
-function drawSmooth(target, source) {
-  target.imageSmoothingEnabled = true;
-  target.imageSmoothingQuality = 'low'; // bilinear: a pixel's edge spreads over one
-  target.drawImage(source, 0, 0, target.canvas.width, target.canvas.height);
+  if (!sharpCopy || changes.length === 0) return;
+  const drawn = [];
+  for (const { x, y, width, height } of joined(changes, changes.length > ManyChanges ? Infinity : 0)) {
+    const box = sharpCopy.redraw(gameWords, x, y, x + width, y + height);
+    if (box) drawn.push(box);
+  }
+  changes = [];
+  for (const { x, y, width, height } of joined(drawn))
+    sharpContext.putImageData(sharpImage, 0, 0, x, y, width, height);
 }
 
 // For the page's tests: the pixels of #sharp that differ from a whole sharp copy drawn afresh
 // (0 while #sharp is hidden). A copy still waiting for its frame is drawn first.
 export function sharpDifference() {
-  if (sharp.hidden) return 0;
-  if (changed) present();
-  const fresh = document.createElement('canvas');
-  fresh.width = upscaled.width;
-  fresh.height = upscaled.height;
-  const freshContext = fresh.getContext('2d', { alpha: false });
-  freshContext.imageSmoothingEnabled = false;
-  freshContext.drawImage(canvas, 0, 0, fresh.width, fresh.height);
-  const whole = document.createElement('canvas');
-  whole.width = sharp.width;
-  whole.height = sharp.height;
-  const wholeContext = whole.getContext('2d', { alpha: false });
-  drawSmooth(wholeContext, fresh);
-  const want = wholeContext.getImageData(0, 0, whole.width, whole.height).data;
+  if (!sharpCopy) return 0;
+  if (changes.length > 0) present();
+  const fresh = sharpPicture(canvas.width, canvas.height, sharp.width, sharp.height);
+  fresh.redraw(new Int32Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer),
+               0, 0, canvas.width, canvas.height);
+  const want = fresh.pixels;
   const seen = sharpContext.getImageData(0, 0, sharp.width, sharp.height).data;
   let differing = 0;
   for (let i = 0; i < want.length; i += 4) {
@@ -251,16 +216,29 @@ export function show(rgba, width, height, parts) {
     place();
     whole = true;
   }
+  if (game.length !== rgba.length) {
+    game = new Uint8ClampedArray(rgba.length);
+    gameWords = new Int32Array(game.buffer);
+    whole = true;
+  }
   const image = new ImageData(rgba, width, height);
   if (whole) {
     context.putImageData(image, 0, 0);
-    change(0, 0, width, height);
+    game.set(rgba);
+    changed(0, 0, width, height);
   } else {
     for (let i = 0; i < parts.length; i += 4) {
-      context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
-      change(parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+      const [x, y, w, h] = [parts[i], parts[i + 1], parts[i + 2], parts[i + 3]];
+      context.putImageData(image, 0, 0, x, y, w, h);
+      for (let row = y; row < y + h; row++)
+        game.set(rgba.subarray((row * width + x) * 4, (row * width + x + w) * 4), (row * width + x) * 4);
+      changed(x, y, w, h);
     }
   }
   // The sharp copy once a frame, however many pictures came in it.
-  if (!sharp.hidden && !presentFrame) presentFrame = requestAnimationFrame(present);
+  if (sharpCopy && !presentFrame) presentFrame = requestAnimationFrame(present);
+}
+
+function changed(x, y, width, height) {
+  if (sharpCopy) changes.push({ x, y, width, height });
 }
