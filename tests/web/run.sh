@@ -4,7 +4,8 @@
 #   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
 #   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture and the page<->game contract, in Node (no browser, no build)
+#                            picture, the page<->game contract and the tests' sound measure, in
+#                            Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
@@ -33,7 +34,8 @@ keys)
     ;;
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
-        "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs"
+        "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
+        "$here/sound_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"

@@ -30,12 +30,20 @@ export function beeperSound(samples, rate) {
   }
   if (first < 0) return { seconds: 0, startHz: 0, endHz: 0, peak };
   const length = last - first;
-  // 30 ms at each end of a long sound; a short one is measured over its halves.
-  const window = length > 0.3 * rate ? Math.round(0.03 * rate) : Math.floor(length / 2);
+  // 30 ms at each end of a long sound, a short one over its halves; a window too short for two
+  // rising crossings (a 50 Hz buzz stretched by a late timer) doubles until it has them.
+  const half = Math.floor(length / 2);
+  const atEnd = (from) => {
+    for (let window = length > 0.3 * rate ? Math.round(0.03 * rate) : half;; window *= 2) {
+      const span = Math.min(window, half);
+      const hz = frequencyHz(samples, from(span), from(span) + span, rate);
+      if (hz > 0 || span === half) return hz;
+    }
+  };
   return {
     seconds: Number((length / rate).toFixed(3)),
-    startHz: Math.round(frequencyHz(samples, first, first + window, rate)),
-    endHz: Math.round(frequencyHz(samples, last - window, last, rate)),
+    startHz: Math.round(atEnd(() => first)),
+    endHz: Math.round(atEnd((span) => last - span)),
     peak: Number(peak.toFixed(3)),
   };
 }
