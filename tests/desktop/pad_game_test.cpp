@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +27,7 @@
 #include "backends/common/whole_scale.h"
 #include "backends/headless/png_file.h"
 #include "backends/sdl/sdl_backend.h"
+#include "desktop_beside_sim.h"
 #include "flow/run_game.h"
 #include "platform/graphics.h"
 #include "platform/random.h"
@@ -247,37 +246,7 @@ std::vector<std::string> ReadKeys(const std::vector<std::string>& calls) {
     return keys;
 }
 
-class PadGame : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("korval-pad-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "desktop");
-        fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt");
-        fs::copy_file(dir / "vysl.txt", dir / "desktop/vysl.txt");
-        previous = fs::current_path();
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-
-    int Sim(const std::string& args) {
-        const std::string command = "cd '" + dir.string() +
-                                    "' && timeout -k 5 60 '" KORVAL_SIM "' --seed " +
-                                    std::to_string(Seed) + " " + args + " >sim-out.txt 2>/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    fs::path dir, previous;
-};
-
-bool HaveOffscreenVideo() {
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-        if (std::string(SDL_GetVideoDriver(i)) == "offscreen") return true;
-    return false;
-}
+using PadGame = DesktopBesideSim;
 
 TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     if (!HaveOffscreenVideo()) GTEST_SKIP() << "this SDL has no offscreen video driver";
@@ -286,21 +255,22 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     // seconds after it, while the round animates (whatever it draws then, Esc quits).
     std::string script;
     for (const Step& step : Steps) script += std::string(step.key) + " ";
-    ASSERT_EQ(Sim("--keys '" + script + "' --trace keys.txt"), 3) << "the script ends in a wait";
-    const std::string keysTrace = ReadFile(dir / "keys.txt");
+    ASSERT_EQ(Sim(Seed, "--keys " + ShellQuoted(script) + " --trace keys.txt"), 3)
+        << "the script ends in a wait";
+    const std::string keysTrace = ReadFile(simDir() / "keys.txt");
     const auto lastRead = keysTrace.rfind(" ReadKey ");
     ASSERT_NE(lastRead, std::string::npos);
     const long lastMs = std::stol(keysTrace.substr(keysTrace.rfind('\n', lastRead) + 1));
     const std::string esc = "Esc@" + std::to_string(lastMs / 1000 + 2);
-    ASSERT_EQ(Sim("--keys '" + script + esc + "' --snap snaps --trace trace.txt"), 1);
-    const std::string simOutput = ReadFile(dir / "sim-out.txt");
+    ASSERT_EQ(Sim(Seed, "--keys " + ShellQuoted(script + esc) + " --snap snaps --trace trace.txt"),
+              1);
 
     // The desktop game, its window offscreen and its sound nowhere; pads count whatever window
     // has the focus, since here none has.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    fs::current_path(dir / "desktop");
+    fs::current_path(desktop());
     std::FILE* trace = std::tmpfile();
     ASSERT_NE(trace, nullptr);
     UseStockConsoleFont();
@@ -309,7 +279,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     std::vector<std::string> failures;
     bool watchdogFired = false;
     {
-        PadPlayer player(dir / "snaps");
+        PadPlayer player(simDir() / "snaps");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         player.pads.push_back(PlugInPad());
         ASSERT_NE(player.pads[0], nullptr) << SDL_GetError();
@@ -326,7 +296,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
         if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
         // The text screen with the sign-off, as korval-sim's last snapshot.
         player.Compare(static_cast<int>(
-            std::distance(fs::directory_iterator(dir / "snaps"), fs::directory_iterator())));
+            std::distance(fs::directory_iterator(simDir() / "snaps"), fs::directory_iterator())));
         failures = player.failures;
         for (SDL_Joystick* pad : player.pads)
             if (pad != nullptr) Unplug(pad);
@@ -348,7 +318,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
         desktopTrace.append(buffer, n);
     std::fclose(trace);
     const std::vector<std::string> desktopCalls = TraceCalls(desktopTrace);
-    const std::vector<std::string> simCalls = TraceCalls(ReadFile(dir / "trace.txt"));
+    const std::vector<std::string> simCalls = TraceCalls(ReadFile(simDir() / "trace.txt"));
     std::vector<std::string> scriptedCalls = TraceCalls(keysTrace);
     while (!scriptedCalls.empty() && !scriptedCalls.back().starts_with("ReadKey"))
         scriptedCalls.pop_back();

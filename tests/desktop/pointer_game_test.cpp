@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "backends/common/picture_fit.h"
 #include "backends/headless/png_file.h"
 #include "backends/sdl/sdl_backend.h"
+#include "desktop_beside_sim.h"
 #include "flow/run_game.h"
 #include "game_test_support.h"
 #include "platform/graphics.h"
@@ -188,8 +187,10 @@ class ClickPlayer : public SdlBackend {
                 }
             }
         }
-        if (differing > 0 && std::getenv("KORVAL_DUMP") != nullptr)
-            SDL_SaveBMP(surface, (std::string("/tmp/i22-") + name + ".bmp").c_str());
+        // Beside korval-sim's snapshots, in the folder a failed test keeps.
+        if (differing > 0)
+            SDL_SaveBMP(surface,
+                        (snaps_.parent_path() / ("window-" + std::string(name) + ".bmp")).c_str());
         if (differing > 0)
             failures.push_back("the window differs from " + std::string(name) + " in " +
                                std::to_string(differing) + " pixels, first at " +
@@ -238,12 +239,6 @@ std::vector<TracedCall> ParseTrace(const std::string& text) {
     return calls;
 }
 
-bool HaveOffscreenVideo() {
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
-        if (std::string(SDL_GetVideoDriver(i)) == "offscreen") return true;
-    return false;
-}
-
 // The keys from the arrow's slot to a shell, then Enter.
 std::string KeysToShell(int from, int to) {
     std::string keys;
@@ -252,34 +247,15 @@ std::string KeysToShell(int from, int to) {
     return keys + "Enter";
 }
 
-class PointerGame : public ::testing::Test {
+class PointerGame : public DesktopBesideSim {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("korval-pointer-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "desktop");
-        fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt");
-        fs::copy_file(dir / "vysl.txt", dir / "desktop/vysl.txt");
-        previous = fs::current_path();
-    }
-    void TearDown() override {
-        fs::current_path(previous);
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-
     int Sim(const std::string& keys, const std::string& more) {
-        const std::string command = "cd '" + dir.string() +
-                                    "' && timeout -k 5 60 '" KORVAL_SIM "' --seed " +
-                                    std::to_string(Seed) + " --keys '" + keys +
-                                    "' --trace trace.txt " + more + " >sim-out.txt 2>/dev/null";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return DesktopBesideSim::Sim(Seed,
+                                     "--keys " + ShellQuoted(keys) + " --trace trace.txt " + more);
     }
     std::vector<int> Marks() {
-        return MarkedSlotsFromTrace(ParseTrace(ReadFile(dir / "trace.txt")));
+        return MarkedSlotsFromTrace(ParseTrace(ReadFile(simDir() / "trace.txt")));
     }
-
-    fs::path dir, previous;
 };
 
 TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
@@ -300,8 +276,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     const int lost = Marks().back() % 3 + 1; // another shell than the marked one
     const std::string keys = round1 + KeysToShell(1, lost) + " Down Down Enter";
     ASSERT_EQ(Sim(keys, "--snap snaps"), 1);
-    const std::string simTrace = ReadFile(dir / "trace.txt");
-    const std::string simOutput = ReadFile(dir / "sim-out.txt");
+    const std::string simTrace = ReadFile(simDir() / "trace.txt");
     ASSERT_NE(simTrace.find("Sound 1600"), std::string::npos) << "round 1 is won";
 
     std::vector<Action> actions = {{SDLK_RETURN}, {SDLK_RETURN}};
@@ -316,7 +291,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
 
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    fs::current_path(dir / "desktop");
+    fs::current_path(desktop());
     std::FILE* trace = std::tmpfile();
     ASSERT_NE(trace, nullptr);
     UseStockConsoleFont();
@@ -325,7 +300,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     std::vector<std::string> failures;
     int heldReadings = 0;
     {
-        ClickPlayer player(actions, dir / "snaps");
+        ClickPlayer player(actions, simDir() / "snaps");
         {
             BackendScope scope(player);
             SetTraceFile(trace);
@@ -337,7 +312,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
         if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
         // The text screen with the sign-off, as korval-sim's last snapshot.
         player.compare(static_cast<int>(
-            std::distance(fs::directory_iterator(dir / "snaps"), fs::directory_iterator())));
+            std::distance(fs::directory_iterator(simDir() / "snaps"), fs::directory_iterator())));
         failures = player.failures;
         heldReadings = player.heldClockReadings;
     }
