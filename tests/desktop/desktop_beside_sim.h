@@ -26,20 +26,18 @@ class DesktopBesideSim : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::current_path(previous_); }
 
-    // korval-sim's folder: its trace, snapshots and the like.
-    const std::filesystem::path& simDir() const { return sim.path(); }
     std::filesystem::path desktop() const { return sim.path() / "desktop"; }
 
     // korval-sim with the seed and the arguments (shell words); its standard output is kept in
     // simOutput. Returns its exit status.
     int Sim(unsigned seed, const std::string& args) {
-        const SimRun run = sim.Run("--seed " + std::to_string(seed) + " " + args,
-                                   {.mergeErrors = false, .wallSeconds = 60});
+        const SimRun run =
+            sim.Run("--seed " + std::to_string(seed) + " " + args, {.wallSeconds = 60});
         simOutput = run.out;
         return run.status;
     }
 
-    SimFolder sim;
+    SimFolder sim; // korval-sim's folder: its trace, snapshots and the like
     std::string simOutput;
 
   private:

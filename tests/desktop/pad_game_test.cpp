@@ -257,7 +257,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     for (const Step& step : Steps) script += std::string(step.key) + " ";
     ASSERT_EQ(Sim(Seed, "--keys " + ShellQuoted(script) + " --trace keys.txt"), 3)
         << "the script ends in a wait";
-    const std::string keysTrace = ReadFile(simDir() / "keys.txt");
+    const std::string keysTrace = ReadFile(sim.path() / "keys.txt");
     const auto lastRead = keysTrace.rfind(" ReadKey ");
     ASSERT_NE(lastRead, std::string::npos);
     const long lastMs = std::stol(keysTrace.substr(keysTrace.rfind('\n', lastRead) + 1));
@@ -279,7 +279,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     std::vector<std::string> failures;
     bool watchdogFired = false;
     {
-        PadPlayer player(simDir() / "snaps");
+        PadPlayer player(sim.path() / "snaps");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         player.pads.push_back(PlugInPad());
         ASSERT_NE(player.pads[0], nullptr) << SDL_GetError();
@@ -296,7 +296,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
         if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
         // The text screen with the sign-off, as korval-sim's last snapshot.
         player.Compare(static_cast<int>(
-            std::distance(fs::directory_iterator(simDir() / "snaps"), fs::directory_iterator())));
+            std::distance(fs::directory_iterator(sim.path() / "snaps"), fs::directory_iterator())));
         failures = player.failures;
         for (SDL_Joystick* pad : player.pads)
             if (pad != nullptr) Unplug(pad);
@@ -318,7 +318,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
         desktopTrace.append(buffer, n);
     std::fclose(trace);
     const std::vector<std::string> desktopCalls = TraceCalls(desktopTrace);
-    const std::vector<std::string> simCalls = TraceCalls(ReadFile(simDir() / "trace.txt"));
+    const std::vector<std::string> simCalls = TraceCalls(ReadFile(sim.path() / "trace.txt"));
     std::vector<std::string> scriptedCalls = TraceCalls(keysTrace);
     while (!scriptedCalls.empty() && !scriptedCalls.back().starts_with("ReadKey"))
         scriptedCalls.pop_back();

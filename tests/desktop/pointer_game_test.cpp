@@ -254,7 +254,7 @@ class PointerGame : public DesktopBesideSim {
                                      "--keys " + ShellQuoted(keys) + " --trace trace.txt " + more);
     }
     std::vector<int> Marks() {
-        return MarkedSlotsFromTrace(ParseTrace(ReadFile(simDir() / "trace.txt")));
+        return MarkedSlotsFromTrace(ParseTrace(ReadFile(sim.path() / "trace.txt")));
     }
 };
 
@@ -276,7 +276,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     const int lost = Marks().back() % 3 + 1; // another shell than the marked one
     const std::string keys = round1 + KeysToShell(1, lost) + " Down Down Enter";
     ASSERT_EQ(Sim(keys, "--snap snaps"), 1);
-    const std::string simTrace = ReadFile(simDir() / "trace.txt");
+    const std::string simTrace = ReadFile(sim.path() / "trace.txt");
     ASSERT_NE(simTrace.find("Sound 1600"), std::string::npos) << "round 1 is won";
 
     std::vector<Action> actions = {{SDLK_RETURN}, {SDLK_RETURN}};
@@ -300,7 +300,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     std::vector<std::string> failures;
     int heldReadings = 0;
     {
-        ClickPlayer player(actions, simDir() / "snaps");
+        ClickPlayer player(actions, sim.path() / "snaps");
         {
             BackendScope scope(player);
             SetTraceFile(trace);
@@ -312,7 +312,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
         if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
         // The text screen with the sign-off, as korval-sim's last snapshot.
         player.compare(static_cast<int>(
-            std::distance(fs::directory_iterator(simDir() / "snaps"), fs::directory_iterator())));
+            std::distance(fs::directory_iterator(sim.path() / "snaps"), fs::directory_iterator())));
         failures = player.failures;
         heldReadings = player.heldClockReadings;
     }

@@ -64,12 +64,8 @@ async function launchChromium() {
     async open(url, { width = Viewport.width, height = Viewport.height } = {}) {
       const page = await context.newPage();
       await page.setViewportSize({ width, height });
-      const log = [];
-      page.on('pageerror', (err) => log.push(`page error: ${err.message}`));
-      page.on('console', (message) => log.push(message.text()));
       await page.goto(url);
       return {
-        log,
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
@@ -112,12 +108,8 @@ async function launchGecko() {
       const page = await browser.newPage();
       pages.push(page);
       await page.setViewport({ width, height });
-      const log = [];
-      page.on('pageerror', (err) => log.push(`page error: ${err.message}`));
-      page.on('console', (message) => log.push(message.text()));
       await page.goto(url);
       return {
-        log,
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
         click: (selector) => page.click(selector),
@@ -259,7 +251,6 @@ async function launchWebKit() {
       await driver.manage().window().setRect({ width, height });
       await driver.get(target);
       const mark = `korval-${Date.now()}-${Math.random()}`;
-      const log = [];
       const run = async (fn, arg) => {
         const answer = await driver.executeAsyncScript(asyncScript(fn), arg === undefined ? null : arg);
         if (answer && answer.error) throw new Error(answer.error);
@@ -289,17 +280,12 @@ async function launchWebKit() {
         return new Error(`in the page: ${err.message}${said}`);
       };
       const tab = {
-        log,
         async evaluate(fn, arg) {
           try {
             return await run(fn, arg);
           } catch (err) {
             throw await explain(err);
           }
-        },
-        // The page's console errors and warnings and uncaught errors since it loaded.
-        async pageLog() {
-          return run(() => window.korvalDriverLog ?? []);
         },
         async press(key) {
           const name = SeleniumKeys[key] ?? key;

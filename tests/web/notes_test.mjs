@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launchBrowser, openPage, startServer, waitForExit, waitForKeyWait } from './support.mjs';
+import { launchBrowser, openPage, printPageLog, startServer, waitForExit, waitForKeyWait } from './support.mjs';
 
 const [pageArg] = process.argv.slice(2);
 if (!pageArg) {
@@ -79,7 +79,7 @@ try {
   assert.equal((await noteSeen(page)).text, null, 'the next game clears the reason');
   console.log('notes: passed');
 } catch (err) {
-  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
+  printPageLog(page);
   throw err;
 } finally {
   await browser.close();

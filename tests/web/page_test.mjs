@@ -9,8 +9,8 @@
 // pixel for pixel, and so must the last picture (the sign-off or the error report).
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
-import { compareCanvas, launchBrowser, openPage, Phone, simPictures, startServer, waitForExit,
-         waitForKeyWait } from './support.mjs';
+import { compareCanvas, expectNoPageErrors, launchBrowser, openPage, Phone, printPageLog, simPictures,
+         startServer, waitForExit, waitForKeyWait } from './support.mjs';
 import { beeperSound } from './sound.mjs';
 
 // Seed 12's shuffle ends with a long step that starts three seconds before the seventeen are
@@ -141,11 +141,10 @@ try {
   }
   if (play.code === null) await playsOnSilent(page, reads + 1);
   else await endsAsTheSimEnds(page);
-  const errors = page.korvalLog.filter((line) => line.startsWith('page error'));
-  assert.deepEqual(errors, [], 'the page ran without errors');
+  expectNoPageErrors(page);
   console.log(`${caseName}: passed`);
 } catch (err) {
-  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
+  printPageLog(page);
   throw err;
 } finally {
   await browser.close();

@@ -3,15 +3,14 @@
 // CASE: tap-won (at the instructions two fingers, a pinch and a drag send nothing; a tap on the
 // marked shell with the arrow on another wins; a tap on the menu's Quit row), tap-lost (a tap on
 // another shell loses; the menu's middle row, a new speed; a tap on the shell under the arrow,
-// then the menu's Quit row), hidden and
-// frozen (the page hidden for 20 s mid-shuffle, by its visibility or as a frozen page, then
-// shown: it stays still until a tap, which only resumes).
+// then the menu's Quit row), hidden and frozen (the page hidden for 20 s mid-shuffle, by its
+// visibility or as a frozen page, then shown: it stays still until a tap, which only resumes).
 // A tap stands for the keys it means (korval-sim takes each at a read of its own); at each of
 // the page's blocking reads the canvas must equal korval-sim's picture after the same keys.
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
-import { compareCanvas, launchBrowser, openPage, Phone, simPictures, startServer, waitForExit,
-         waitForKeyWait } from './support.mjs';
+import { compareCanvas, expectNoPageErrors, launchBrowser, openPage, Phone, printPageLog, simPictures,
+         startServer, waitForExit, waitForKeyWait } from './support.mjs';
 
 // As page_test.mjs: seed 12's mark ends under the middle shell, the arrow starts under the first.
 const Seed = 12;
@@ -180,11 +179,10 @@ try {
   }
   assert.equal(await waitForExit(page), play.code, 'the exit code');
   await expectScreen(page, snaps[snaps.length - 1], 'the last picture');
-  const errors = page.korvalLog.filter((line) => line.startsWith('page error'));
-  assert.deepEqual(errors, [], 'the page ran without errors');
+  expectNoPageErrors(page);
   console.log(`${caseName}: passed`);
 } catch (err) {
-  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
+  printPageLog(page);
   throw err;
 } finally {
   await browser.close();

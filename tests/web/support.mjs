@@ -1,5 +1,6 @@
 // What the page's tests and figures share: a static server for the built page, Debian's
 // Chromium through playwright-core, and reading the canvas.
+import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -85,6 +86,17 @@ export async function openPage(browser, url, { noAudio = false, insecure = false
   page.on('pageerror', (err) => page.korvalLog.push(`page error: ${err.message}`));
   await page.goto(url);
   return page;
+}
+
+// No uncaught error in the page since it opened (openPage's korvalLog).
+export function expectNoPageErrors(page) {
+  const errors = page.korvalLog.filter((line) => line.startsWith('page error'));
+  assert.deepEqual(errors, [], 'the page ran without errors');
+}
+
+// After a failure, what the page said, for a look (page may be null: it never opened).
+export function printPageLog(page) {
+  if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
 }
 
 // Waits until the game has blocked for a key for the count-th time.

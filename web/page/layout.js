@@ -133,8 +133,9 @@ function snap(v, ratio) {
 // screen: { width, height, ratio, touch, scales } (ratio: the device pixel ratio; touch: the
 // on-screen keys show; scales: Scales, Any by default); pixels: the picture's { width, height }
 // (the text screen's 640 x 400 at the scale of a 4:3 picture as wide); controls:
-// barHeight(width), the bar's height at that width as its contents wrap (0 when it shows nothing), barWidth, the least width it takes (its widest item), and the
-// { width, height } of the two blocks of keys, arrows and actions. Returns the picture's
+// barHeight(width), the bar's height at that width as its contents wrap (0 when it shows
+// nothing), barWidth, the least width it takes (its widest item), and the { width, height } of
+// the two blocks of keys, arrows and actions. Returns the picture's
 // { x, y, width, height }, the bar's { x, y, width } and the key blocks' { x, y }, each x and y on
 // a device pixel, and turn: an upright touch screen would show a picture TurnGain times larger
 // held sideways.

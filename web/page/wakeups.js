@@ -23,7 +23,7 @@ export function now() {
 
 // The time of day the game reads: the clock's, less every hold.
 export function timeOfDay() {
-  return new Date(Date.now() - (heldMs + (heldSince === null ? 0 : performance.now() - heldSince)));
+  return new Date(Date.now() - (performance.now() - now()));
 }
 
 // The page hides: the game's time stops, and no wait for a time ends.
@@ -39,10 +39,6 @@ export function release() {
   const turn = parked;
   parked = null;
   if (turn) turn();
-}
-
-export function held() {
-  return heldSince !== null;
 }
 
 function leaving() {
