@@ -20,7 +20,7 @@
 #include "animation/board.h"
 #include "backends/common/console_font_file.h"
 #include "backends/common/picture_fit.h"
-#include "backends/headless/png_file.h"
+#include "backends/common/png_file.h"
 #include "backends/sdl/sdl_backend.h"
 #include "desktop_beside_sim.h"
 #include "flow/run_game.h"
