@@ -17,9 +17,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${KORVAL_NODE};--no-experimental-fetch" CACHE
 set(CMAKE_CXX_COMPILER_LAUNCHER env NODE_PATH=${KORVAL_NODE_PATH})
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=${KORVAL_NODE_PATH})
 
-# The game leaves a round and quits through exceptions, also through suspended waits. No folder
-# of this build stays in the page (its sources' names in the wasm), so two builds of one commit
-# give the same bytes wherever they are made.
-get_filename_component(korval_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions -ffile-prefix-map=${korval_root}=.")
+# The game leaves a round and quits through exceptions, also through suspended waits.
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
