@@ -40,18 +40,6 @@ const char* const SimKeys = "Enter Enter Enter Down Down Enter";
 constexpr size_t GaugeRead = 1, ChoiceRead = 2;
 constexpr int64_t ShuffleSaveAfterMicros = 8'000'000;
 
-void PushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    event.key.state = SDL_PRESSED;
-    SDL_PushEvent(&event);
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
-
 // The desktop backend on a virtual clock, pressing F12 before some key reads and once in the
 // shuffle. Each save takes a second of the clock, which the game must never see.
 class PicturePlayer : public SdlBackend {
@@ -103,10 +91,7 @@ class PicturePlayer : public SdlBackend {
     }
     int64_t clockMicros() override { return virtualMicros_; }
     TimeOfDay clockTimeOfDay(int64_t earlierByMicros) override {
-        const int64_t hundredths =
-            (12LL * 3600 * 1000000 + virtualMicros_ - earlierByMicros) / 10000;
-        return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
-                static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+        return SimTimeOfDay(virtualMicros_ - earlierByMicros);
     }
 
   private:

@@ -51,15 +51,6 @@ SDL_Window* GameWindow() {
     return window;
 }
 
-void PushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    event.key.state = SDL_PRESSED;
-    SDL_PushEvent(&event);
-}
-
 void PushWindowEvent(SDL_WindowEventID what) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -208,10 +199,7 @@ class ClickPlayer : public SdlBackend {
         return virtualMicros_;
     }
     TimeOfDay clockTimeOfDay(int64_t earlierByMicros) override {
-        const int64_t hundredths =
-            (12LL * 3600 * 1000000 + virtualMicros_ - earlierByMicros) / 10000;
-        return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
-                static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+        return SimTimeOfDay(virtualMicros_ - earlierByMicros);
     }
 
   private:
