@@ -113,9 +113,16 @@ std::string SavePicture(const Picture& picture) {
     const std::string prefix = folder + "/";
     const std::string& where = folder;
 
-    // Written under a hidden name beside its place, named only when whole.
-    const std::string part = prefix + ".korval-" + std::to_string(getpid()) + ".png.part";
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Written under a hidden name of its own beside its place (never a file already there: in a
+    // shared folder that could be anyone's link), named only when whole.
+    std::string part;
+    int fd = -1;
+    for (int n = 0; n < MaxClashes && fd < 0; ++n) {
+        part =
+            prefix + ".korval-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".png.part";
+        fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         Complain(where, errno);
         return "";
