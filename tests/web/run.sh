@@ -6,8 +6,8 @@
 #   run.sh frame SIM         the zip in a cross-origin frame (frame_test.mjs)
 #   run.sh keys              the key table, in Node
 #   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture, the page<->game contract and the tests' sound measure, in
-#                            Node (no browser, no build)
+#                            picture, its saved picture, the page<->game contract and the tests'
+#                            sound measure, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
@@ -37,7 +37,7 @@ keys)
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
         "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
-        "$here/sound_test.mjs"
+        "$here/sound_test.mjs" "$here/save_picture_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
