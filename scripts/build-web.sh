@@ -32,8 +32,10 @@ fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-web/CMakeCache.txt)
 out=build-web/korval-web-$version.zip
 rm -f "$out"
-# Sorted, so that the archive lists its files in one order whatever the file system's.
-(cd build-web/page && find . -type f -printf '%P\n' | LC_ALL=C sort >../zip-files.txt)
+# This build's files, as its service worker lists them, with the worker and the table (not what
+# an earlier build left); sorted, so the archive lists them in one order on any file system.
+sed -n "s/^const Files = \[\(.*\)\];$/\1/p" build-web/page/sw.js | tr -d "' " | tr , '\n' |
+    { cat; printf 'sw.js\nvysl.txt\n'; } | LC_ALL=C sort >build-web/zip-files.txt
 files=$(wc -l <build-web/zip-files.txt)
 longest=$(awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }' build-web/zip-files.txt)
 if [ "$files" -gt 1000 ] || [ "$longest" -ge 240 ] || ! grep -qx index.html build-web/zip-files.txt; then

@@ -44,8 +44,14 @@ if [ "$what" = deb ]; then
 else
     KORVAL_HOST_MAKE_ICON="${2:-}" bash "$copy/scripts/build-web.sh" --zip >"$work/log" 2>&1 ||
         { keep=yes; cat "$work/log"; exit 1; }
-    (cd "$first" && find page -type f && ls korval-web-*.zip) | LC_ALL=C sort >"$work/first.list"
-    (cd "$copy/build-web" && find page -type f && ls korval-web-*.zip) | LC_ALL=C sort >"$work/second.list"
+    # The page's files as its zip lists them (an older build may have left others), and the zip.
+    made() {
+        (cd "$1" && sed 's|^|page/|' zip-files.txt &&
+            echo "korval-web-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' CMakeCache.txt).zip") |
+            LC_ALL=C sort
+    }
+    made "$first" >"$work/first.list"
+    made "$copy/build-web" >"$work/second.list"
     if ! cmp -s "$work/first.list" "$work/second.list"; then
         keep=yes
         echo "FAIL: the two builds made different files:"
