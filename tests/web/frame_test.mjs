@@ -3,8 +3,8 @@
 // cross-origin frame (allow="fullscreen; gamepad; autoplay") of a parent page on another, in
 // Debian's Chromium without its autoplay exception:
 //   node frame_test.mjs KORVAL_SIM ZIP
-// - the click in the frame starts the game and its sound: a won round, the canvas equal to
-//   korval-sim's picture at every key read, the verdict's sweep heard;
+// - the click in the frame starts the game and its sound: a won round by a tap and keys, the
+//   canvas equal to korval-sim's picture at every key read, the verdict's sweep heard;
 // - "Save picture" at the gauge downloads korval-sim's snapshot of it, byte for byte;
 // - "Full screen" in the frame goes full screen, "Whole scales" is remembered;
 // - the same frame in an off-the-record window, which refuses it storage and the service
@@ -23,7 +23,8 @@ const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
 
 const Seed = 12; // as page_test.mjs's won round: the mark ends under the middle shell
-const Keys = [['Enter', 'Enter'], ['Enter', 'Enter'], ['Right', 'ArrowRight'], ['Enter', 'Enter'],
+// The instructions end by a tap on the picture in the frame, the rest by keys.
+const Keys = [['Enter', 'tap'], ['Enter', 'Enter'], ['Right', 'ArrowRight'], ['Enter', 'Enter'],
               ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']];
 const GaugeRead = 2, ChoiceRead = 3, VerdictRead = 4;
 
@@ -84,7 +85,8 @@ writeFileSync(join(scratch, 'profile', 'Default', 'Preferences'),
                                           block_third_party_cookies: false } }));
 try {
   context = await chromium.launchPersistentContext(join(scratch, 'profile'),
-                                                   { ...options, viewport, acceptDownloads: true });
+                                                   { ...options, viewport, hasTouch: true,
+                                                     acceptDownloads: true });
   // ---- The won round in the frame ----
   let page = await context.newPage();
   page.on('pageerror', (err) => log.push(`page error: ${err.message}`));
@@ -115,7 +117,8 @@ try {
       await page.waitForFunction(() => document.fullscreenElement !== null);
     }
     if (reads === VerdictRead) await frame.evaluate(() => korvalTest.captureAudio());
-    await page.keyboard.press(key);
+    if (key === 'tap') await frame.tap('#screen');
+    else await page.keyboard.press(key);
     if (reads === VerdictRead) {
       await waitForKeyWait(frame, reads + 1);
       await frame.waitForTimeout(300); // the audio runs a little behind the game
