@@ -17,6 +17,8 @@
 namespace {
 // Past this many pictures in one second something else is wrong.
 constexpr int MaxClashes = 99;
+// user-dirs.dirs is a dozen short lines.
+constexpr std::size_t MaxUserDirsBytes = 64 * 1024;
 
 // The value after XDG_PICTURES_DIR= as xdg-user-dirs' own reader takes it: in double quotes, a
 // backslash taking the next character as it is, "$HOME" only at the start.
@@ -96,10 +98,15 @@ std::string PicturesFolder() {
     std::string config = Env("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') config = home.empty() ? "" : home + "/.config";
     if (config.empty()) return "";
-    std::ifstream file(config + "/user-dirs.dirs");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string folder = PicturesFolderIn(text.str(), home);
+    // Only a plain file is read (a FIFO there would hold the game), and only its start.
+    const std::string path = config + "/user-dirs.dirs";
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
+    std::ifstream file(path);
+    std::string text(MaxUserDirsBytes, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    const std::string folder = PicturesFolderIn(text, home);
     return IsFolder(folder) ? folder : "";
 }
 
