@@ -10,7 +10,9 @@ cd "$(dirname "$0")/.."
 play=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev
       hershey-fonts-data console-setup-linux) # the stroke fonts; the text screen's console font
 web=(cmake make pkg-config emscripten nodejs hershey-fonts-data console-setup-linux
-     g++ libpng-dev zlib1g-dev) # the icon maker, built for this machine, draws the page's icons
+     g++ libpng-dev zlib1g-dev # the icon maker, built for this machine, draws the page's icons
+     node-pako # zlib's compression for the page's saved picture
+     zip) # the page's zip for web-game sites
 test=("${play[@]}" "${web[@]}"
       libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick openbox
       dpkg-dev file lintian appstream desktop-file-utils man-db # building and checking the .deb

@@ -10,6 +10,7 @@ import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, st
 import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
 import { place, sharpDifference, show, watchScreen } from './page/screen.js';
+import { savePicture } from './page/save_picture.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
          showEnding, showPaused, showSoundOff, watchStatus } from './page/status.js';
@@ -180,11 +181,25 @@ startPads({ onPress: pressDeviceKey,
 startAudio({ renderSamples, onSoundOff: showSoundOff });
 compileGame();
 
+// "Save picture" downloads the game's picture as korval-sim would snapshot it; F12 stays the
+// browser's.
+const saveButton = document.getElementById('save');
+saveButton.addEventListener('click', () => {
+  saveButton.blur();
+  savePicture(document.getElementById('screen'))
+    .catch((err) => say('The picture could not be saved: ' + err.message));
+});
+
 // The service worker (sw.js) keeps the page's files for a visit without a network; only a
-// secure context (https, localhost) may have one. It waits until the page has loaded.
+// secure context (https, localhost) may have one, and a frame without storage (a sandbox, a
+// site's policy) refuses even the look at it. It waits until the page has loaded.
 if ('serviceWorker' in navigator && window.isSecureContext) {
   addEventListener('load', () => {
-    navigator.serviceWorker.register('sw.js').catch((err) => console.warn('no offline play: ' + err));
+    try {
+      navigator.serviceWorker.register('sw.js').catch((err) => console.warn('no offline play: ' + err));
+    } catch (err) {
+      console.warn('no offline play: ' + err);
+    }
   });
 }
 

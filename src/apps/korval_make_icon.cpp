@@ -1,8 +1,12 @@
-// Writes the game's icon as a PNG at build time: korval-make-icon OUTPUT.png SIZE
+// Writes the game's icon as a PNG at build time: korval-make-icon OUTPUT.png SIZE [--maskable]
+// --maskable draws it for a home screen that crops icons to its own shape: the board fills the
+// square and the shells keep inside the middle circle of 80 % of its width, which every crop
+// leaves whole.
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "backends/common/shell_icon.h"
@@ -10,8 +14,9 @@
 
 int main(int argc, char** argv) {
     PrepareStandardStreams();
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: korval-make-icon OUTPUT.png SIZE\n");
+    const bool maskable = argc == 4 && std::string_view(argv[3]) == "--maskable";
+    if (argc != 3 && !maskable) {
+        std::fprintf(stderr, "usage: korval-make-icon OUTPUT.png SIZE [--maskable]\n");
         return 2;
     }
     const int size = std::atoi(argv[2]);
@@ -20,6 +25,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint32_t> argb = DrawShellIcon(size);
+    if (maskable) {
+        // The shells' corners lie at 53 % of the icon's width from its middle: drawn at 70 %,
+        // at 37 %, inside the 40 % circle.
+        const int inner = size * 7 / 10;
+        const int offset = (size - inner) / 2;
+        const std::vector<uint32_t> shells = DrawShellIcon(inner);
+        argb.assign(argb.size(), shells.front()); // the board, as at the icon's corner
+        for (int y = 0; y < inner; ++y)
+            for (int x = 0; x < inner; ++x)
+                argb[static_cast<std::size_t>((y + offset) * size + x + offset)] =
+                    shells[static_cast<std::size_t>(y * inner + x)];
+    }
     std::vector<png_byte> rgba(argb.size() * 4);
     for (std::size_t i = 0; i < argb.size(); ++i) {
         rgba[4 * i] = static_cast<png_byte>(argb[i] >> 16);

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "backends/common/console_font_file.h"
+#include "backends/common/png_file.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/key_script.h"
 #include "backends/headless/output_file.h"
 #include "backends/headless/part_files.h"
-#include "backends/headless/png_file.h"
 #include "backends/headless/wav_file.h"
 #include "flow/run_game.h"
 #include "platform/graphics.h"

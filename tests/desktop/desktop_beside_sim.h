@@ -6,10 +6,33 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <string>
 
+#include "platform/backend.h"
 #include "sim_runner.h"
+
+// A key pressed and let go, as the window system sends it.
+inline void PushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+// The time of day on korval-sim's clock (12:00:00.00 at the start) micros into the run.
+inline TimeOfDay SimTimeOfDay(int64_t micros) {
+    const int64_t hundredths = (12LL * 3600 * 1000000 + micros) / 10000;
+    return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
+            static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+}
 
 inline bool HaveOffscreenVideo() {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)

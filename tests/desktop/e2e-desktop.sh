@@ -399,6 +399,31 @@ placed "$text_screen" 1 640x480 "$work/play/text-ref.png"
 expect_text_screen play "$work/play/text-ref.png" "$work/play/text.png"
 expect_sign_off play "Esc"
 
+# ---- F12 at the instructions and the gauge: korval-sim's snapshots, byte for byte, in the
+# pictures folder that user-dirs.dirs names; a line on standard output for each ----
+mkdir -p "$work/f12/config" "$work/f12/pictures"
+echo "XDG_PICTURES_DIR=\"$work/f12/pictures\"" >"$work/f12/config/user-dirs.dirs"
+start_game_as f12 "env XDG_CONFIG_HOME=\"$work/f12/config\" \"\$korval\" >stdout.txt 2>stderr.txt"
+expect_screen "$work/sim/first-x2.png" "$work/f12/screen1.png"
+xdotool key F12 Return
+placed "${snaps[1]}" 2 1280x960 "$work/f12/gauge-x2.png"
+expect_screen "$work/f12/gauge-x2.png" "$work/f12/screen2.png"
+xdotool key F12
+for _ in $(seq 100); do
+    [ "$(grep -c '^Picture saved: ' "$work/f12/stdout.txt")" -ge 2 ] && break
+    sleep 0.1
+done
+"$send_close" "$window"
+expect_exit_1 f12 "the close button"
+mapfile -t saved < <(sed -n 's/^Picture saved: //p' "$work/f12/stdout.txt")
+[ "${#saved[@]}" = 2 ] || fail "F12 twice saved ${#saved[@]} pictures: $(cat "$work/f12/stdout.txt")"
+for i in 0 1; do
+    [ "$(dirname "${saved[$i]}")" = "$work/f12/pictures" ] || fail "F12 saved ${saved[$i]}"
+    cmp -s "${saved[$i]}" "${snaps[$i]}" || fail "${saved[$i]} is not korval-sim's $(basename "${snaps[$i]}")"
+done
+! grep -q picture "$work/f12/stderr.txt" || fail "F12: $(cat "$work/f12/stderr.txt")"
+echo "f12: saved korval-sim's pictures"
+
 # ---- The close button while the game waits for a key ----
 start_game close
 expect_screen "$work/sim/first-x2.png" "$work/close/screen1.png"

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "backends/common/console_font_file.h"
+#include "backends/common/png_file.h"
 #include "backends/common/whole_scale.h"
-#include "backends/headless/png_file.h"
 #include "backends/sdl/sdl_backend.h"
 #include "desktop_beside_sim.h"
 #include "flow/run_game.h"

@@ -20,7 +20,7 @@
 #include "animation/board.h"
 #include "backends/common/console_font_file.h"
 #include "backends/common/picture_fit.h"
-#include "backends/headless/png_file.h"
+#include "backends/common/png_file.h"
 #include "backends/sdl/sdl_backend.h"
 #include "desktop_beside_sim.h"
 #include "flow/run_game.h"
@@ -49,15 +49,6 @@ SDL_Window* GameWindow() {
     SDL_Window* window = nullptr;
     for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
     return window;
-}
-
-void PushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    event.key.state = SDL_PRESSED;
-    SDL_PushEvent(&event);
 }
 
 void PushWindowEvent(SDL_WindowEventID what) {
@@ -208,10 +199,7 @@ class ClickPlayer : public SdlBackend {
         return virtualMicros_;
     }
     TimeOfDay clockTimeOfDay(int64_t earlierByMicros) override {
-        const int64_t hundredths =
-            (12LL * 3600 * 1000000 + virtualMicros_ - earlierByMicros) / 10000;
-        return {static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
-                static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100)};
+        return SimTimeOfDay(virtualMicros_ - earlierByMicros);
     }
 
   private:

@@ -95,6 +95,11 @@ for want in '<launchable type="desktop-id">korval.desktop</launchable>' '<conten
     "<release version=\"$version\""; do
     grep -qF "$want" "$metainfo" || fail "metainfo lacks $want"
 done
+# Every control the game takes, as AppStream names them: the keyboard recommended, the rest
+# supported.
+controls=$(awk '/<recommends>/ { w = "r" } /<supports>/ { w = "s" } /<\/(recommends|supports)>/ { w = "" }
+    w && /<control>/ { gsub(/.*<control>|<\/control>.*/, ""); printf "%s:%s ", w, $0 }' "$metainfo")
+[ "$controls" = "r:keyboard s:pointing s:gamepad s:touch " ] || fail "metainfo's controls: $controls"
 for page in korval.6.gz korval-sim.6.gz; do
     # From the man page root, where a .so link is resolved as man does it.
     (cd "$root/usr/share/man" && LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 \

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/png_file.h"
+#include "backends/common/png_file.h"
 #include "screen_diff.h"
 #include "sim_runner.h"
 #include "whole_file.h"

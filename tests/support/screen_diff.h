@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/png_file.h"
+#include "backends/common/png_file.h"
 #include "platform/graphics.h"
 
 using Screen = std::vector<uint8_t>;

@@ -39,7 +39,7 @@ const std::vector<Layer> Layers = {
     {"screens", {"platform", "text", "game", "animation", "screens"}, GameForbids},
     {"flow", Game, GameForbids},
     {"backends", {}, ""}, // only the build of the folders below
-    {"backends/common", {"platform", "backends/common"}, R"(SDL.*|png\.h|emscripten.*)"},
+    {"backends/common", {"platform", "backends/common"}, R"(SDL.*|emscripten.*)"},
     {"backends/sdl", {"platform", "backends/common", "backends/sdl"}, R"(png\.h|emscripten.*)"},
     {"backends/headless",
      {"platform", "backends/common", "backends/headless"},

@@ -63,10 +63,12 @@ async function checkManifest(context, page) {
   assert.equal(manifest.display, 'standalone');
   assert.equal(manifest.background_color, '#000000');
   assert.equal(manifest.theme_color, '#000000');
-  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+  assert.deepEqual(manifest.icons.map((i) => `${i.sizes} ${i.purpose}`),
+                   ['192x192 any', '512x512 any', '512x512 maskable']);
   for (const icon of manifest.icons) {
     // The icon as the browser decodes it: its size, and the board's colours only, the dark
-    // grey board at the corners, the green shells and the white mark.
+    // grey board at the corners, the green shells and the white mark; a maskable icon's shells
+    // inside the safe circle (80 % of the width), which every home screen's crop keeps.
     const seen = await page.evaluate(async (src) => {
       const image = new Image();
       image.src = src;
@@ -76,14 +78,25 @@ async function checkManifest(context, page) {
       context.drawImage(image, 0, 0);
       const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
       const colours = new Set();
-      for (let i = 0; i < data.length; i += 4) colours.add(data.slice(i, i + 4).join(','));
+      let farthest = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        colours.add(data.slice(i, i + 4).join(','));
+        if (data[i] === 85 && data[i + 1] === 85 && data[i + 2] === 85) continue;
+        // The pixel's farthest corner from the middle, in widths.
+        const x = (i / 4) % canvas.width, y = Math.floor(i / 4 / canvas.width);
+        const dx = Math.max(Math.abs(x - canvas.width / 2), Math.abs(x + 1 - canvas.width / 2));
+        const dy = Math.max(Math.abs(y - canvas.height / 2), Math.abs(y + 1 - canvas.height / 2));
+        farthest = Math.max(farthest, Math.hypot(dx, dy) / canvas.width);
+      }
       return { size: `${image.naturalWidth}x${image.naturalHeight}`, colours: [...colours].sort(),
-               corner: Array.from(data.slice(0, 4)) };
+               corner: Array.from(data.slice(0, 4)), farthest };
     }, icon.src);
     assert.equal(seen.size, icon.sizes, `${icon.src}: its size`);
     assert.deepEqual(seen.colours, ['0,170,0,255', '255,255,255,255', '85,85,85,255'],
                      `${icon.src}: the board's colours`);
     assert.deepEqual(seen.corner, [85, 85, 85, 255], `${icon.src}: the board at the corner`);
+    if (icon.purpose === 'maskable')
+      assert.ok(seen.farthest <= 0.4, `${icon.src}: the shells reach ${seen.farthest} of the width`);
   }
 }
 
@@ -125,7 +138,8 @@ try {
   const kept = await cachedFiles(first);
   assert.deepEqual(Object.keys(kept), [oldCache], 'one cache, named by the build');
   for (const name of ['', 'index.html', 'page.js', 'korval.js', 'korval.wasm', 'audio_worklet.js',
-                      'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'vysl.txt'])
+                      'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
+                      'icon-maskable-512.png', 'vysl.txt'])
     assert.ok(kept[oldCache].includes(name), `the worker keeps "${name}"`);
   await checkManifest(context, first);
 

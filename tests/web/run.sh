@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs one of the page's tests, or skips it (status 77) when a tool it needs is missing
 # (scripts/install-deps.sh test installs them all):
-#   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
+#   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon),
+#                            and its zip
+#   run.sh frame SIM         the zip in a cross-origin frame (frame_test.mjs)
 #   run.sh keys              the key table, in Node
 #   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture, the page<->game contract and the tests' sound measure, in
-#                            Node (no browser, no build)
+#                            picture, its saved picture, the page<->game contract and the tests'
+#                            sound measure, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
@@ -27,7 +29,7 @@ skip_without node nodejs
 case "${1:-}" in
 build)
     skip_without em++ emscripten
-    KORVAL_HOST_MAKE_ICON="${2:-}" exec "$root/scripts/build-web.sh"
+    KORVAL_HOST_MAKE_ICON="${2:-}" exec "$root/scripts/build-web.sh" --zip
     ;;
 keys)
     exec node --test "$here/key_table_test.cjs"
@@ -35,12 +37,12 @@ keys)
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
         "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
-        "$here/sound_test.mjs"
+        "$here/sound_test.mjs" "$here/save_picture_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | pointer | layout | ending | install | notes)
+page | pointer | layout | ending | install | notes | frame)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -48,6 +50,10 @@ page | pointer | layout | ending | install | notes)
     fi
     if [ "$1" = layout ]; then exec node "$here/layout_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = notes ]; then exec node "$here/notes_test.mjs" "$root/build-web/page"; fi
+    if [ "$1" = frame ]; then
+        skip_without cmake cmake # lists and unpacks the zip
+        exec node "$here/frame_test.mjs" "$2" "$root"/build-web/korval-web-*.zip
+    fi
     if [ "$1" = ending ]; then exec node "$here/ending_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = install ]; then
         skip_without cmake cmake # writes a new build's service worker as the build does
@@ -66,7 +72,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac

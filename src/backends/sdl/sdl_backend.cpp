@@ -1,6 +1,7 @@
 #include "backends/sdl/sdl_backend.h"
 
 #include "backends/common/frame_pacer.h"
+#include "backends/sdl/picture_save.h"
 #include "backends/sdl/sdl_time.h"
 
 namespace {
@@ -80,8 +81,21 @@ void SdlBackend::present(const Picture& picture) {
     if (nowMicros() >= window_.pacer().nextShowMicros()) window_.show(nowMicros());
 }
 
+// Saving a picture costs the game none of its time, as a minimised window does not.
+void SdlBackend::savePictureIfAsked() {
+    if (!events_.takePictureRequest()) return;
+    const int64_t from = clockMicros();
+    savePicture(ShownPicture());
+    heldMicros_ += clockMicros() - from;
+}
+
+void SdlBackend::savePicture(const Picture& picture) {
+    SavePicture(picture);
+}
+
 void SdlBackend::drainEvents() {
     events_.drain();
+    savePictureIfAsked();
     lastPumpMicros_ = nowMicros();
     holdWhileMinimised();
 }

@@ -35,9 +35,12 @@ class SdlBackend : public Backend {
     virtual TimeOfDay clockTimeOfDay(int64_t earlierByMicros);
     // True while the window is minimised, or shown again and not yet resumed.
     bool holding() const { return holding_; }
+    // Saves the picture the game shows (F12): SavePicture.
+    virtual void savePicture(const Picture& picture);
 
   private:
     void drainEvents();
+    void savePictureIfAsked();
     void reportClose();
     void holdWhileMinimised();
 
@@ -48,6 +51,6 @@ class SdlBackend : public Backend {
     int64_t lastPumpMicros_ = -1000000;
     bool closeReported_ = false;
     bool holding_ = false;
-    int64_t heldMicros_ = 0; // time spent minimised, which the game never sees
+    int64_t heldMicros_ = 0; // time spent minimised or saving a picture, which the game never sees
     int toneHz_ = 0;
 };

@@ -61,6 +61,11 @@ void SdlEvents::handle(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
+        // The picture is saved outside the game: the key is never the game's, nor resumes it.
+        if (key.sym == SDLK_F12 || key.sym == SDLK_PRINTSCREEN) {
+            if (event.key.repeat == 0) pictureRequested_ = true;
+            break;
+        }
         if (IsFullScreenToggle(key.sym, key.mod)) {
             if (event.key.repeat == 0) {
                 window_.toggleFullScreen();

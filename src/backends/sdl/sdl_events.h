@@ -1,12 +1,13 @@
 // The window's events: key presses, typed text, game controller presses and a left click on the
-// picture become the game's key codes; Alt+Enter, exposure, minimising and the close button are
-// the window's own business.
+// picture become the game's key codes; Alt+Enter, F12, exposure, minimising and the close button
+// are the window's own business.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl/pad_map.h"
@@ -25,6 +26,8 @@ class SdlEvents {
     bool haveKeys() const { return !keys_.empty(); }
     std::vector<uint8_t> takeKeys();
     bool closeRequested() const { return closeRequested_; }
+    // F12 or PrintScreen was pressed since the last look: the picture is to be saved.
+    bool takePictureRequest() { return std::exchange(pictureRequested_, false); }
 
     // The window has been minimised or hidden and not yet resumed: shown again, then a key, a
     // button or a click. The keys from the minimising on only resume; endHold() drops them.
@@ -45,6 +48,7 @@ class SdlEvents {
     SdlWindow& window_;
     std::vector<uint8_t> keys_; // taken from the system, not yet handed to the game
     bool closeRequested_ = false;
+    bool pictureRequested_ = false;
     bool redrawNeeded_ = false;
     bool padsOpen_ = false;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;

@@ -1,4 +1,4 @@
-#include "backends/headless/png_file.h"
+#include "backends/common/png_file.h"
 
 #include <png.h>
 
