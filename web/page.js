@@ -4,7 +4,7 @@
 // game's backend its side of the contract as Module.page (the calls both ways:
 // src/backends/web/page_contract.json).
 import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameExitCode,
-         gameRunning, keysForTap, runGame } from './page/game.js';
+         gameRunning, keysForPress, keysForTap, runGame } from './page/game.js';
 import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
          takeAudio, unlockAudio } from './page/audio.js';
 import { watchKeyboard } from './page/keyboard.js';
@@ -12,8 +12,9 @@ import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pa
 import { place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
-         showEnding, showPaused, showSoundOff, watchStatus } from './page/status.js';
-import { watchTouchKeys } from './page/touch_keys.js';
+         showEnding, showPaused, showSoundOff, speak, watchStatus } from './page/status.js';
+import { showKeysThatAct, watchTouchKeys } from './page/touch_keys.js';
+import { screenWords } from './page/words.js';
 import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
@@ -43,17 +44,45 @@ const page = {
   },
   audioRate,
   audioRun: runAudio,
+  // What the game shows as it waits: said in words, and its keys that act shown so.
+  screen(screen, value, won, lost) {
+    speak(screenWords(screen, value, won, lost));
+    showKeys();
+  },
 };
 
+// Whether a touch key does anything now: any starts the game from the cover and resumes a held
+// one; at the end only Enter (it plays again); in a game, as the game declares.
+function keyActs(name) {
+  if (coverUp() || paused) return true;
+  if (!gameRunning()) return name === 'Enter' && endingShown();
+  return keysForPress(KorvalKeys.deviceKeyCodes(name)).length > 0;
+}
+
+// The touch keys shown able or not, once the game next gives the page its turn (it may declare
+// several screens in one run of its code).
+let keysShown = true;
+function showKeys() {
+  if (!keysShown) return;
+  keysShown = false;
+  queueMicrotask(() => {
+    keysShown = true;
+    showKeysThatAct(keyActs);
+  });
+}
+
 // An on-screen key, a tap on the picture or a pad's button, by name (KorvalKeys.DeviceKeys).
-// Pressed with the cover up, any of them starts the game; at the end, Enter plays again.
-function pressDeviceKey(name) {
+// Pressed with the cover up, any of them starts the game; at the end, Enter plays again. A
+// touch key does what its label says where the game waits (Quit at the menu takes its Quit
+// row), and nothing where it is shown unable; a pad's button is its key, as typed.
+function pressDeviceKey(name, { touch = false } = {}) {
   if (coverUp()) { start(); return; }
   if (!gameRunning()) {
     if (name === 'Enter' && endingShown()) start();
     return;
   }
-  send(KorvalKeys.deviceKeyCodes(name));
+  const codes = KorvalKeys.deviceKeyCodes(name);
+  send(touch ? keysForPress(codes) : codes);
 }
 
 // A tap on the picture at game pixel (x, y): on the cover and at the end as Enter; in a game,
@@ -82,6 +111,7 @@ function pageHidden() {
   wakeups.hold();
   holdAudio(true);
   showPaused(true);
+  showKeys();
   watchPads();
 }
 
@@ -89,6 +119,7 @@ function resumeFromHold() {
   if (!paused) return false;
   paused = false;
   showPaused(false);
+  showKeys();
   wakeups.release();
   holdAudio(false);
   return true;
@@ -144,6 +175,7 @@ async function start() {
   let table;
   try {
     clearForGame();
+    showKeys();
     openAudio();
     unlockAudio();
     table = await fetchTable();
@@ -166,6 +198,7 @@ function finish(code, words = null) {
   wakeups.endGame();
   stopAudio();
   showEnding(code, words);
+  showKeys();
   watchPads();
 }
 
@@ -173,8 +206,9 @@ watchScreen();
 watchStatus({ start, playAgain: start });
 place();
 if (seed.refused) refuseStart(seed.refused);
-watchKeyboard({ start, running: gameRunning, send, playAgain: start });
-watchTouchKeys({ press: pressDeviceKey, tap: tapPicture });
+watchKeyboard({ start, running: gameRunning, send, playAgain: start,
+                acts: (codes) => keysForPress(codes).length > 0 });
+watchTouchKeys({ press: (name) => pressDeviceKey(name, { touch: true }), tap: tapPicture });
 startPads({ onPress: pressDeviceKey,
             frames: () => paused || wakeups.waitingForKey() || !gameRunning() });
 startAudio({ renderSamples, onSoundOff: showSoundOff });
