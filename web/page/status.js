@@ -93,13 +93,17 @@ export function toggleFullScreen() {
     document.documentElement.requestFullscreen().catch(() => {});
 }
 
+// Away with what the last game said.
+export function clearGameNotes() {
+  if (gameNotes.length === 0) return;
+  gameNotes = [];
+  showNotes();
+}
+
 // A game starts: away with the cover and the last ending.
 export function clearForGame() {
   cover.hidden = true;
-  if (gameNotes.length > 0) {
-    gameNotes = [];
-    showNotes();
-  }
+  clearGameNotes();
   if (!ending.hidden) {
     ending.hidden = true;
     place();
