@@ -13,6 +13,7 @@
 #   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
 #   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
+#   run.sh a11y              the page by keyboard and for screen readers, with axe-core (a11y_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
 set -euo pipefail
@@ -40,7 +41,7 @@ modules)
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | pointer | layout | ending | install | notes)
+page | pointer | layout | ending | install | notes | a11y)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -48,6 +49,7 @@ page | pointer | layout | ending | install | notes)
     fi
     if [ "$1" = layout ]; then exec node "$here/layout_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = notes ]; then exec node "$here/notes_test.mjs" "$root/build-web/page"; fi
+    if [ "$1" = a11y ]; then exec node "$here/a11y_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = ending ]; then exec node "$here/ending_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = install ]; then
         skip_without cmake cmake # writes a new build's service worker as the build does
@@ -66,7 +68,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | a11y | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac
