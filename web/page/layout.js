@@ -37,6 +37,20 @@ export function pictureSize(roomW, roomH, pixels, ratio, scales = Scales.Any) {
            height: Math.floor(pixels.height * scale) / ratio };
 }
 
+// The least width, from the bar's widest item up to widest, at which the bar is no taller than
+// at widest.
+function narrowest(controls, widest) {
+  const height = controls.barHeight(widest);
+  let low = Math.min(controls.barWidth, widest);
+  let high = widest;
+  while (high - low > 1) {
+    const middle = Math.floor((low + high) / 2);
+    if (controls.barHeight(middle) <= height) high = middle;
+    else low = middle;
+  }
+  return controls.barHeight(low) <= height ? low : high;
+}
+
 // No touch: the bar beside the picture (right of it, the picture centred or pushed left as far
 // as the bar's column needs) or above it, whichever leaves the larger picture; null beside when
 // the bar does not fit the column's height.
@@ -44,11 +58,14 @@ function desktopLayout(W, H, { ratio, pixels, controls, scales }) {
   const barH = controls.barHeight(W - 2 * Margin);
   const strip = barH > 0 ? barH + 2 * Margin : 0;
   const aboveSize = pictureSize(W, H - strip, pixels, ratio, scales);
+  // The strip's controls at its right, as narrow as they go without a line more: the notes
+  // may take the rest of it.
+  const barW = barH > 0 ? narrowest(controls, W - 2 * Margin) : W - 2 * Margin;
   const above = {
     picture: { x: (W - aboveSize.width) / 2,
                y: Math.min(Math.max((H - aboveSize.height) / 2, strip), H - aboveSize.height),
                ...aboveSize },
-    bar: { x: Margin, y: Margin, width: W - 2 * Margin },
+    bar: { x: W - Margin - barW, y: Margin, width: barW },
   };
   if (barH === 0) return above;
   const column = controls.barWidth + 2 * Margin;
