@@ -4,12 +4,13 @@
 #   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
 #   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture, the page<->game contract and the tests' sound measure, in
-#                            Node (no browser, no build)
+#                            picture, the page<->game contract, the tests' sound measure and
+#                            the live region's words, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
-#   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
-#   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
+#   run.sh pointer CASE SIM  taps on the picture and the gauge, the touch keys that act, the live
+#                            region's words, the hidden page's pause (pointer_test.mjs)
+#   run.sh layout            the page's layout on a table of screens, with notes (layout_test.mjs)
 #   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
 #   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
@@ -36,7 +37,7 @@ keys)
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
         "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
-        "$here/sound_test.mjs"
+        "$here/sound_test.mjs" "$here/words_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
