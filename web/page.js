@@ -11,8 +11,9 @@ import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
 import { place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { readSeed } from './page/seed.js';
-import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
-         showEnding, showPaused, showSoundOff, speak, watchStatus } from './page/status.js';
+import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, refuseStart, say,
+         sayForGame, showEnding, showPaused, showSoundOff, speak,
+         watchStatus } from './page/status.js';
 import { showKeysThatAct, watchTouchKeys } from './page/touch_keys.js';
 import { screenWords } from './page/words.js';
 import * as wakeups from './page/wakeups.js';
@@ -242,6 +243,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   starved (the worklet's quanta that ran short), blocks: [{ time, samples }] }
 //   logFrames()     collect the game's running time (ms, its turns only) at each picture
 //   takeFrames()    stop, and return those times
+//   showNotes(which) the notes as a player may see them, for the layout's checks: 'none', 'one'
+//                   ("Sound off") or 'all' ("Sound off", "Paused" and a note of the game's)
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
 //                   scale, redrawn where it changed) differs from a whole redraw; 0 when hidden
 window.korvalTest = Object.freeze({
@@ -266,6 +269,12 @@ window.korvalTest = Object.freeze({
     return times;
   },
   sharpMatchesWhole: sharpDifference,
+  showNotes(which) {
+    showSoundOff(which !== 'none');
+    showPaused(which === 'all');
+    if (which === 'all') sayForGame('A note of the game: its speed table has Unix line ends.');
+    else clearGameNotes();
+  },
 });
 
 focusCover();

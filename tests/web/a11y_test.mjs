@@ -21,10 +21,12 @@ if (!pageDir) {
 }
 
 async function expectNoViolations(page, what) {
-  if (!(await page.evaluate(() => typeof axe !== 'undefined'))) await page.addScriptTag({ path: axePath });
+  if (!(await page.evaluate(() => typeof axe !== 'undefined')))
+    await page.addScriptTag({ path: axePath });
   const result = await page.evaluate(() => axe.run(document, {
     rules: { 'meta-viewport': { enabled: false } } }));
-  const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  const found = result.violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   assert.deepEqual(found, [], `${what}: axe's violations`);
   return result.passes.length;
 }

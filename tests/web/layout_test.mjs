@@ -69,14 +69,10 @@ async function measure(page) {
 }
 
 // The notes as a player may see them, all at once or one: the sound off, the page held, and a
-// note of the game's own, through the page's own module.
+// note of the game's own.
 async function showNotes(page, which) {
   await page.evaluate(async (which) => {
-    const status = await import('./page/status.js');
-    status.showSoundOff(which !== 'none');
-    status.showPaused(which === 'all');
-    if (which === 'all') status.sayForGame('A note of the game: its speed table has Unix line ends.');
-    else status.clearGameNotes();
+    korvalTest.showNotes(which);
     await new Promise((done) => requestAnimationFrame(() => done()));
   }, which);
 }
