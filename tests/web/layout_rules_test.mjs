@@ -112,7 +112,7 @@ test('the layout of each screen', () => {
 });
 
 // The notes, one line of 30 px each at 300 px and wider, two narrower: in the widest margin left
-// free that holds them, else at the screen's foot over the picture, which keeps its place.
+// free that holds them, else over the picture's foot, which keeps its place.
 test('the notes in the margins, never sizing the picture', () => {
   const Notes = (n) => (width) => n * (width >= 300 ? 30 : 60);
   const cases = [
@@ -120,14 +120,14 @@ test('the notes in the margins, never sizing the picture', () => {
      { x: 1082, y: 86, width: 190 }],
     ['a small window: left of the bar in its strip', [800, 600, 1, false], 1,
      { x: 8, y: 8, width: 496 }],
-    ['a small window, two notes: at the foot, over the picture', [800, 600, 1, false], 2,
-     { x: 8, y: 532, width: 784 }],
+    ['a small window, two notes: over the picture\'s foot', [800, 600, 1, false], 2,
+     { x: 42, y: 532, width: 717 }],
     ['phone upright: between the bar and the picture', [390, 844, 3, true], 3,
      { x: 8, y: 50, width: 374 }],
     ['phone sideways: between the bar and the arrows', [667, 375, 2, true], 1,
      { x: 8, y: 112, width: 88 }],
-    ['phone sideways, three notes: at the foot', [667, 375, 2, true], 3,
-     { x: 8, y: 277, width: 651 }],
+    ['phone sideways, three notes: over the picture\'s foot, clear of the keys',
+     [667, 375, 2, true], 3, { x: 112, y: 261.5, width: 443 }],
     ['tablet sideways: in the column, under the bar', [1024, 768, 2, true], 2,
      { x: 928, y: 112, width: 88 }],
   ];

@@ -109,9 +109,11 @@ function check(m, screen, least, what) {
   const share = Math.max(p.width / m.W, p.height / m.H);
   // The game's picture; the text screen is wider for its height.
   if (p.pixelsH === 480) assert.ok(share >= least, `${what}: covers ${share} of the limiting side`);
-  // Notes too many for every margin stand in a band at the screen's foot, over the picture.
-  const band = near(m.notes.bottom, m.H - 8) && near(m.notes.left, 8) &&
-               near(m.notes.width, m.W - 16);
+  // Notes too many for every margin stand in a band over the foot of the game's picture (where
+  // it stands when the text screen shows, centred on it).
+  const gameBottom = (p.top + p.bottom) / 2 + p.width * 3 / 8;
+  const band = near(m.notes.bottom, gameBottom - 8) && near(m.notes.left, p.left + 8) &&
+               near(m.notes.width, p.width - 16);
   for (const b of m.buttons) {
     if (b.note && band) continue;
     assert.ok(!overlaps(b, p), `${what}: the button ${b.name} is outside the picture: ` +
@@ -129,7 +131,7 @@ function check(m, screen, least, what) {
       assert.ok(b.width >= 44 && b.height >= 44, `${what}: ${b.name} is ${b.width} x ${b.height}`);
       if (upright) assert.ok(b.top >= p.bottom, `${what}: ${b.name} below the picture`);
       else assert.ok(b.right <= p.left || b.left >= p.right, `${what}: ${b.name} beside it`);
-      for (const other of keys) {
+      for (const other of m.buttons) {
         assert.ok(other === b || !overlaps(b, other), `${what}: ${b.name} clear of ${other.name}`);
       }
     }

@@ -164,8 +164,8 @@ function clearOf(room, box) {
 }
 
 // Where the notes stand ({ x, y, width }): in the widest margin clear of the picture and the
-// controls (taken: their boxes) that holds them at its width (notesHeight(width)); else in the
-// largest margin when it holds them, else in a band at the screen's foot, over the picture.
+// controls (taken: their boxes) that holds them at its width (notesHeight(width)); else in a
+// band over the picture's foot.
 function notesPlace(W, H, picture, taken, notesHeight) {
   const right = picture.x + picture.width;
   const below = picture.y + picture.height;
@@ -185,8 +185,9 @@ function notesPlace(W, H, picture, taken, notesHeight) {
     const best = holding.reduce((a, b) => (b.width > a.width ? b : a));
     return { x: best.x, y: best.y, width: best.width };
   }
-  const width = W - 2 * Margin;
-  return { x: Margin, y: H - Margin - notesHeight(width), width };
+  // Over the picture's foot, clear of the keys.
+  const width = picture.width - 2 * Margin;
+  return { x: picture.x + Margin, y: below - Margin - notesHeight(width), width };
 }
 
 // A position on the nearest device pixel, so nothing is drawn across two.
