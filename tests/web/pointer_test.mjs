@@ -38,12 +38,15 @@ const Able = {
 };
 
 // Each step at a blocking read: what the player does, and the keys korval-sim gets for it.
-// tap: a game pixel; press: a touch key (data-key); able: the touch keys shown able there;
+// tap: a game pixel, double: tapped twice at once (the second lands on the instructions, to be
+// drained, or on the gauge, where it means nothing); press: a touch key (data-key); able: the
+// touch keys shown able there;
 // stray: a tap there first that must send nothing; hide: 'visibility' or 'frozen', some
 // seconds after the step before, then a tap anywhere on the picture to resume.
 const Cases = {
   'tap-won': {
-    steps: [{ tap: [320, 100], keys: ['Enter'], gestures: true, able: Able.instructions },
+    steps: [{ tap: [320, 100], double: true, keys: ['Enter'], gestures: true,
+              able: Able.instructions },
             { stray: [320, 100], tap: Level(3), keys: ['Enter'], able: Able.gauge },
             { tap: [ShellX[2], ShellY], keys: ['Right', 'Enter'], able: Able.choice },
             { tap: [320, MenuRowY[2]], keys: ['Down', 'Down', 'Enter'], able: Able.menu }],
@@ -240,10 +243,13 @@ try {
     }
     if (step.press) await page.locator(`.keys [data-key="${step.press}"]`).tap();
     else await page.touchscreen.tap(...Object.values(await pagePoint(page, step.tap)));
+    if (step.double) await page.touchscreen.tap(...Object.values(await pagePoint(page, step.tap)));
     await page.waitForFunction((n) => korvalTest.keysSent > n || korvalTest.exitCode !== null,
                                sent, { polling: 10 });
     const codes = step.keys.reduce((n, k) => n + (['Up', 'Down', 'Left', 'Right'].includes(k) ? 2 : 1), 0);
-    assert.equal((await keysSent(page)) - sent, codes, `the tap means ${step.keys.join(' ')}`);
+    const got = (await keysSent(page)) - sent;
+    if (step.double) assert.ok(got === codes || got === 2 * codes, `the double tap sent ${got}`);
+    else assert.equal(got, codes, `the tap means ${step.keys.join(' ')}`);
     keys += step.keys.length;
     if (step.hide) resumedAt = await hideAndShow(page, cdp, step.hide);
   }
