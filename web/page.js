@@ -4,7 +4,7 @@
 // game's backend its side of the contract as Module.page (the calls both ways:
 // src/backends/web/page_contract.json).
 import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameExitCode,
-         gameRunning, keysForTap, runGame } from './page/game.js';
+         gameRunning, keysForPress, keysForTap, runGame } from './page/game.js';
 import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
          takeAudio, unlockAudio } from './page/audio.js';
 import { watchKeyboard } from './page/keyboard.js';
@@ -12,9 +12,11 @@ import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pa
 import { place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { savePicture } from './page/save_picture.js';
 import { readSeed } from './page/seed.js';
-import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
-         showEnding, showPaused, showSoundOff, watchStatus } from './page/status.js';
-import { watchTouchKeys } from './page/touch_keys.js';
+import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, refuseStart, say,
+         sayForGame, showEnding, showPaused, showSoundOff, speak,
+         watchStatus } from './page/status.js';
+import { showKeysThatAct, watchTouchKeys } from './page/touch_keys.js';
+import { screenWords } from './page/words.js';
 import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
@@ -44,17 +46,45 @@ const page = {
   },
   audioRate,
   audioRun: runAudio,
+  // What the game shows as it waits: said in words, and its keys that act shown so.
+  screen(screen, value, won, lost) {
+    speak(screenWords(screen, value, won, lost));
+    showKeys();
+  },
 };
 
+// Whether a touch key does anything now: any starts the game from the cover and resumes a held
+// one; at the end only Enter (it plays again); in a game, as the game declares.
+function keyActs(name) {
+  if (coverUp() || paused) return true;
+  if (!gameRunning()) return name === 'Enter' && endingShown();
+  return keysForPress(KorvalKeys.deviceKeyCodes(name)).length > 0;
+}
+
+// The touch keys shown able or not, once the game next gives the page its turn (it may declare
+// several screens in one run of its code).
+let keysShown = true;
+function showKeys() {
+  if (!keysShown) return;
+  keysShown = false;
+  queueMicrotask(() => {
+    keysShown = true;
+    showKeysThatAct(keyActs);
+  });
+}
+
 // An on-screen key, a tap on the picture or a pad's button, by name (KorvalKeys.DeviceKeys).
-// Pressed with the cover up, any of them starts the game; at the end, Enter plays again.
-function pressDeviceKey(name) {
+// Pressed with the cover up, any of them starts the game; at the end, Enter plays again. A
+// touch key does what its label says where the game waits (Quit at the menu takes its Quit
+// row), and nothing where it is shown unable; a pad's button is its key, as typed.
+function pressDeviceKey(name, { touch = false } = {}) {
   if (coverUp()) { start(); return; }
   if (!gameRunning()) {
     if (name === 'Enter' && endingShown()) start();
     return;
   }
-  send(KorvalKeys.deviceKeyCodes(name));
+  const codes = KorvalKeys.deviceKeyCodes(name);
+  send(touch ? keysForPress(codes) : codes);
 }
 
 // A tap on the picture at game pixel (x, y): on the cover and at the end as Enter; in a game,
@@ -83,6 +113,7 @@ function pageHidden() {
   wakeups.hold();
   holdAudio(true);
   showPaused(true);
+  showKeys();
   watchPads();
 }
 
@@ -90,6 +121,7 @@ function resumeFromHold() {
   if (!paused) return false;
   paused = false;
   showPaused(false);
+  showKeys();
   wakeups.release();
   holdAudio(false);
   return true;
@@ -145,6 +177,7 @@ async function start() {
   let table;
   try {
     clearForGame();
+    showKeys();
     openAudio();
     unlockAudio();
     table = await fetchTable();
@@ -167,6 +200,7 @@ function finish(code, words = null) {
   wakeups.endGame();
   stopAudio();
   showEnding(code, words);
+  showKeys();
   watchPads();
 }
 
@@ -174,8 +208,9 @@ watchScreen();
 watchStatus({ start, playAgain: start });
 place();
 if (seed.refused) refuseStart(seed.refused);
-watchKeyboard({ start, running: gameRunning, send, playAgain: start });
-watchTouchKeys({ press: pressDeviceKey, tap: tapPicture });
+watchKeyboard({ start, running: gameRunning, send, playAgain: start,
+                acts: (codes) => keysForPress(codes).length > 0 });
+watchTouchKeys({ press: (name) => pressDeviceKey(name, { touch: true }), tap: tapPicture });
 startPads({ onPress: pressDeviceKey,
             frames: () => paused || wakeups.waitingForKey() || !gameRunning() });
 startAudio({ renderSamples, onSoundOff: showSoundOff });
@@ -223,6 +258,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   starved (the worklet's quanta that ran short), blocks: [{ time, samples }] }
 //   logFrames()     collect the game's running time (ms, its turns only) at each picture
 //   takeFrames()    stop, and return those times
+//   showNotes(which) the notes as a player may see them, for the layout's checks: 'none', 'one'
+//                   ("Sound off") or 'all' ("Sound off", "Paused" and a note of the game's)
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
 //                   scale, redrawn where it changed) differs from a whole redraw; 0 when hidden
 window.korvalTest = Object.freeze({
@@ -247,6 +284,12 @@ window.korvalTest = Object.freeze({
     return times;
   },
   sharpMatchesWhole: sharpDifference,
+  showNotes(which) {
+    showSoundOff(which !== 'none');
+    showPaused(which === 'all');
+    if (which === 'all') sayForGame('A note of the game: its speed table has Unix line ends.');
+    else clearGameNotes();
+  },
 });
 
 focusCover();

@@ -69,6 +69,7 @@ int ChooseShell() {
     int code;
     do {
         SetPointerAreas(ShellAreas(arrowSlot));
+        DeclareScreen(ChoiceScreen(arrowSlot));
         code = ReadKeyCode();
         if (code == ScanLeft || code == ScanRight) {
             previousSlot = arrowSlot;
@@ -112,12 +113,14 @@ RoundOutcome AskForShell(int markedSlot) {
     EraseArrow(arrowSlot);
     if (won) {
         winCount = static_cast<int16_t>(winCount + 1);
+        DeclareScreen(VerdictScreen(won));
         FlashScorePanel();
         SweepWinTone();
         RewriteScore();
         FlipShell(arrowSlot, ShellMark::Shown, ShellTurn::Closing);
     } else {
         lossCount = static_cast<int16_t>(lossCount + 1);
+        DeclareScreen(VerdictScreen(won));
         FlashScorePanel();
         Sound(50);
         Delay(150);

@@ -2,6 +2,7 @@
 
 #include "animation/board.h"
 #include "flow/round_menu.h"
+#include "game/score.h"
 #include "platform/keyboard.h"
 
 std::vector<PointerArea> ShellAreas(int arrowSlot) {
@@ -17,11 +18,24 @@ std::vector<PointerArea> ShellAreas(int arrowSlot) {
     return areas;
 }
 
+namespace {
+
+int MenuRow(int highlightedTop) {
+    int row = 0;
+    while (row < 2 && MenuTops[row] != highlightedTop) ++row;
+    return row;
+}
+
+ScreenFacts WithScore(WaitScreen screen, int value) {
+    return {screen, value, winCount, lossCount};
+}
+
+} // namespace
+
 std::vector<PointerArea> MenuRowAreas(int highlightedTop) {
     // Neighbouring bars share two pixel rows; each row's area ends where the next bar begins.
     constexpr int MenuLeft = 20, MenuRight = 620, LastBottom = MenuTops[2] + 30;
-    int highlighted = 0;
-    while (highlighted < 2 && MenuTops[highlighted] != highlightedTop) ++highlighted;
+    const int highlighted = MenuRow(highlightedTop);
     std::vector<PointerArea> areas;
     for (int row = 0; row < 3; ++row) {
         const int bottom = row < 2 ? MenuTops[row + 1] - 1 : LastBottom;
@@ -32,4 +46,32 @@ std::vector<PointerArea> MenuRowAreas(int highlightedTop) {
         areas.push_back(area);
     }
     return areas;
+}
+
+ScreenDeclaration RoundScreen() {
+    // Deliberate: Down's scan code is P's, so Down pauses too.
+    return {WithScore(WaitScreen::Round, 0),
+            KeysThatAct::Listed,
+            {CharacterActs(KeyEsc), CharacterActs('N'), CharacterActs('P'), ScanKeyActs(ScanDown)}};
+}
+
+ScreenDeclaration ChoiceScreen(int arrowSlot) {
+    return {WithScore(WaitScreen::Choice, arrowSlot),
+            KeysThatAct::Listed,
+            {ScanKeyActs(ScanLeft), ScanKeyActs(ScanRight), CharacterActs(KeyEnter)}};
+}
+
+ScreenDeclaration VerdictScreen(bool won) {
+    return {WithScore(WaitScreen::Verdict, won ? 1 : 0), KeysThatAct::Listed, {}};
+}
+
+ScreenDeclaration MenuScreen(int highlightedTop) {
+    const std::vector<PointerArea> rows = MenuRowAreas(highlightedTop);
+    ActingKey quit = CharacterActs(KeyEsc);
+    quit.codes = rows[2].codes;
+    ActingKey newSpeed = CharacterActs('N');
+    newSpeed.codes = rows[1].codes;
+    return {WithScore(WaitScreen::Menu, MenuRow(highlightedTop)),
+            KeysThatAct::Listed,
+            {ScanKeyActs(ScanUp), ScanKeyActs(ScanDown), CharacterActs(KeyEnter), quit, newSpeed}};
 }

@@ -5,6 +5,7 @@
 #include "animation/shuffle.h"
 #include "flow/board_panels.h"
 #include "flow/choice.h"
+#include "flow/pointer_tables.h"
 #include "flow/shuffle_clock.h"
 #include "game/game_keys.h"
 #include "game/score.h"
@@ -92,6 +93,7 @@ void TimedShuffle(int speedValue, int& markedSlot) {
 
 RoundOutcome PlayRound(int speedValue, Score resetScore) {
     if (resetScore == Score::Reset) ResetScore();
+    DeclareScreen(RoundScreen());
     DrawBoardPanels();
     DrawTitle();
     DrawScoreLine();

@@ -59,6 +59,7 @@ RoundOutcome AfterRoundMenu() {
     int code;
     do {
         SetPointerAreas(MenuRowAreas(top));
+        DeclareScreen(MenuScreen(top));
         code = ReadKeyCode();
         int previousTop = top;
         top = MenuTopAfterKey(top, code);

@@ -4,8 +4,10 @@
 
 #include "game/quit_game.h"
 #include "game/round_outcome.h"
+#include "game/score.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/pointer_areas.h"
 #include "text/text_writer.h"
 
 namespace {
@@ -19,7 +21,10 @@ void PauseGame() {
     ClearStatusLine();
     SetColor(Yellow);
     WriteStatusText(20, 445, "Game paused - press any key ...");
+    const ScreenDeclaration before = DeclaredScreen();
+    DeclareScreen({{WaitScreen::Paused, 0, winCount, lossCount}, KeysThatAct::Any, {}});
     WaitForKey();
+    DeclareScreen(before);
     // The key that ends the pause does nothing else; an arrow's scan code stays pending.
     ReadKey();
     ClearStatusLine();

@@ -122,6 +122,10 @@ bool HaveConsoleFont() {
     return consoleFont.has_value();
 }
 
+const ConsoleFont* CurrentConsoleFont() {
+    return consoleFont ? &*consoleFont : nullptr;
+}
+
 Picture TextScreenPicture() {
     if (!consoleFont) return {};
     return {platformScreen.render(*consoleFont).data(), TextScreenWidth, TextScreenHeight};

@@ -56,6 +56,8 @@ TextScreen& PlatformTextScreen();
 // The font the text screen is drawn with; none (nullopt) keeps the text screen from showing.
 void SetConsoleFont(std::optional<ConsoleFont> font);
 bool HaveConsoleFont();
+// That font, for a backend's own words on its window (a pause sign); null without one.
+const ConsoleFont* CurrentConsoleFont();
 // The platform's text screen drawn with the console font, 640 x 400; valid until the next call.
 Picture TextScreenPicture();
 

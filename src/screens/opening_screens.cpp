@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/pointer_areas.h"
 #include "platform/text_output.h"
 #include "screens/drain_keyboard.h"
 #include "screens/speed_gauge.h"
@@ -42,6 +43,7 @@ const InstructionLine Instructions[] = {
 };
 
 void ShowTitle() {
+    DeclareScreen({{WaitScreen::Title}, KeysThatAct::Any, {}});
     SetTextStyle(GothicFont, 0, 7);
     SetTextJustify(CenterText, CenterText);
     SetFillStyle(SolidFill, DarkGray);
@@ -90,6 +92,7 @@ void ShowInstructions() {
     // One empty line before the prompt.
     y = NextLineY(50, y);
     OutTextXY(400, y, "Press ENTER ...");
+    DeclareScreen({{WaitScreen::Instructions}, KeysThatAct::Listed, {CharacterActs(KeyEnter)}});
     // Deliberate: a blocking read, so Esc, N and P have no meaning here; an extended key is read
     // whole and ignored.
     while (ReadKeyCode() != KeyEnter) {

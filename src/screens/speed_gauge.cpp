@@ -13,15 +13,20 @@ int TickY(int level) {
     return 420 - 40 * level;
 }
 
+// The bar's frame and the ticks' labels; the marks above and below it.
+constexpr int FrameLeft = 70, FrameTop = 20, FrameRight = 250, FrameBottom = 380;
+constexpr int TickRight = 255, LabelX = 260;
+constexpr int MarkX = 60, MarkHalfWidth = 5, MarkHeight = 20;
+
 void DrawGauge() {
     SetTextStyle(SmallFont, 0, 6);
     SetTextJustify(LeftText, CenterText);
     SetFillStyle(SolidFill, DarkGray);
     Bar(0, 0, 640, 480);
-    Rectangle(70, 20, 250, 380);
+    Rectangle(FrameLeft, FrameTop, FrameRight, FrameBottom);
     for (int k = 1; k <= 10; ++k) {
-        Line(250, TickY(k), 255, TickY(k));
-        OutTextXY(260, TickY(k), IntToStr(k));
+        Line(FrameRight, TickY(k), TickRight, TickY(k));
+        OutTextXY(LabelX, TickY(k), IntToStr(k));
     }
     SetFillStyle(SolidFill, Black);
     Bar(71, 21, 249, 379);
@@ -29,8 +34,12 @@ void DrawGauge() {
     for (int dx = 1; dx <= 3; ++dx)
         for (int dy = 1; dy <= 2; ++dy) OutTextXY(320 + dx, 175 + dy, "Speed");
     SetFillStyle(SolidFill, White);
-    const PointType upper[3] = {{60, 20}, {55, 40}, {65, 40}};
-    const PointType lower[3] = {{60, 380}, {55, 360}, {65, 360}};
+    const PointType upper[3] = {{MarkX, FrameTop},
+                                {MarkX - MarkHalfWidth, FrameTop + MarkHeight},
+                                {MarkX + MarkHalfWidth, FrameTop + MarkHeight}};
+    const PointType lower[3] = {{MarkX, FrameBottom},
+                                {MarkX - MarkHalfWidth, FrameBottom - MarkHeight},
+                                {MarkX + MarkHalfWidth, FrameBottom - MarkHeight}};
     FillPoly(3, upper);
     FillPoly(3, lower);
 }
@@ -73,6 +82,43 @@ int LevelAfterKey(int level, int code) {
     }
 }
 
+std::vector<PointerArea> GaugeAreas(int levelShown) {
+    // A finger is wider than a mark: each mark's area reaches a mark's width either side of it
+    // and half its height beyond, up to the frame.
+    constexpr int MarkReach = 2 * MarkHalfWidth, Beyond = MarkHeight / 2;
+    constexpr int MarkLeft = MarkX - MarkHalfWidth - MarkReach, MarkRight = FrameLeft - 1;
+    // The labels end within 30 pixels ("10" in the small font); "Speed" starts at 320.
+    constexpr int LevelRight = LabelX + 39;
+    constexpr int HalfStep = 20; // each level reaches halfway to its neighbours' ticks
+    std::vector<PointerArea> areas;
+    PointerArea up{MarkLeft, FrameTop - Beyond, MarkRight, FrameTop + MarkHeight + Beyond, {}};
+    AppendScanKey(up.codes, ScanUp);
+    PointerArea down{
+        MarkLeft, FrameBottom - MarkHeight - Beyond, MarkRight, FrameBottom + Beyond, {}};
+    AppendScanKey(down.codes, ScanDown);
+    areas.push_back(up);
+    areas.push_back(down);
+    for (int level = 1; level <= 10; ++level) {
+        PointerArea area{
+            FrameLeft, TickY(level) - HalfStep, LevelRight, TickY(level) + HalfStep - 1, {}};
+        if (level > levelShown) AppendScanKey(area.codes, ScanUp, level - levelShown);
+        if (level < levelShown) AppendScanKey(area.codes, ScanDown, levelShown - level);
+        if (level == levelShown) AppendCharacter(area.codes, KeyEnter);
+        areas.push_back(area);
+    }
+    return areas;
+}
+
+ScreenDeclaration GaugeScreen(int levelShown) {
+    ScreenDeclaration screen{{WaitScreen::Gauge, levelShown}, KeysThatAct::Listed, {}};
+    for (const int scan :
+         {ScanUp, ScanDown, ScanLeft, ScanRight, ScanPgUp, ScanPgDn, ScanHome, ScanEnd})
+        screen.keys.push_back(ScanKeyActs(scan));
+    for (int digit = '0'; digit <= '9'; ++digit) screen.keys.push_back(CharacterActs(digit));
+    screen.keys.push_back(CharacterActs(KeyEnter));
+    return screen;
+}
+
 int ChooseSpeed() {
     SetColor(White);
     bool firstPass = true;
@@ -90,12 +136,15 @@ int ChooseSpeed() {
             code = '3';
             firstPass = false;
         } else {
+            SetPointerAreas(GaugeAreas(shownLevel));
+            DeclareScreen(GaugeScreen(shownLevel));
             code = ReadKeyCode();
         }
         speedLevel = LevelAfterKey(speedLevel, code);
         RedrawBand(shownLevel, speedLevel);
         shownLevel = speedLevel;
     } while (code != KeyEnter);
+    ClearPointerAreas();
 
     SetFillStyle(SolidFill, DarkGray);
     Bar(0, 0, 640, 480);

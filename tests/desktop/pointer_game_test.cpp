@@ -42,7 +42,8 @@ constexpr int64_t MinimiseAtMicros = 10'000'000;
 struct Action {
     SDL_Keycode key = SDLK_UNKNOWN;
     int x = -1, y = -1;
-    int keys = 1; // the keys it stands for
+    int keys = 1;                 // the keys it stands for
+    int strayX = -1, strayY = -1; // a click that means nothing there, first
 };
 
 SDL_Window* GameWindow() {
@@ -110,6 +111,7 @@ class ClickPlayer : public SdlBackend {
         if (action.key != SDLK_UNKNOWN) {
             PushKey(action.key);
         } else {
+            if (action.strayX >= 0) PushClick(action.strayX, action.strayY);
             PushClick(action.x, action.y);
         }
         std::vector<uint8_t> keys = SdlBackend::waitKeys();
@@ -258,7 +260,8 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     const int won = Marks()[0];
     const std::string away = won == 1 ? "Right " : "";
     const int arrow = won == 1 ? 2 : 1;
-    const std::string round1 = start + away + KeysToShell(arrow, won) + " Down Enter Enter ";
+    // The second gauge by clicks: level 5, then level 5 again to start.
+    const std::string round1 = start + away + KeysToShell(arrow, won) + " Down Enter Up Up Enter ";
     ASSERT_EQ(Sim(round1, ""), 3);
     ASSERT_GE(Marks().size(), 2u);
     const int lost = Marks().back() % 3 + 1; // another shell than the marked one
@@ -267,12 +270,17 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     const std::string simTrace = ReadFile(sim.path() / "trace.txt");
     ASSERT_NE(simTrace.find("Sound 1600"), std::string::npos) << "round 1 is won";
 
-    std::vector<Action> actions = {{SDLK_RETURN}, {SDLK_RETURN}};
+    // A click at the instructions goes on; on the gauge, one where the instructions were (a
+    // double click's second) means nothing, and one on the level shown (3) starts at it.
+    constexpr int LabelX = 265;
+    std::vector<Action> actions = {{SDLK_UNKNOWN, 320, 100},
+                                   {SDLK_UNKNOWN, LabelX, 300, 1, 320, 100}};
     if (won == 1) actions.push_back({SDLK_RIGHT});
     const int shellMiddleY = (RowTop + RowBottom) / 2;
     actions.push_back({SDLK_UNKNOWN, SlotCentre(won), shellMiddleY, std::abs(won - arrow) + 1});
-    actions.push_back({SDLK_UNKNOWN, 320, 250, 2}); // the menu's second row: a new speed
-    actions.push_back({SDLK_RETURN});               // the gauge
+    actions.push_back({SDLK_UNKNOWN, 320, 250, 2});    // the menu's second row: a new speed
+    actions.push_back({SDLK_UNKNOWN, LabelX, 220, 2}); // the gauge: level 5
+    actions.push_back({SDLK_UNKNOWN, 160, 220});       // the band at level 5: start
     actions.push_back({SDLK_UNKNOWN, SlotLeft(lost), RowTop, lost});
     actions.push_back({SDLK_DOWN});
     actions.push_back({SDLK_UNKNOWN, 30, 297, 2}); // the last row: Quit

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/pointer_areas.h"
 #include "platform/text_output.h"
+#include "screens/speed_gauge.h"
 
 namespace {
 
@@ -31,18 +32,20 @@ std::string Names(const std::vector<uint8_t>& codes) {
                    : scan == ScanDown  ? "Down"
                                        : "scan" + std::to_string(scan);
         } else {
-            name = codes[i] == KeyEnter ? "Enter" : std::string(1, static_cast<char>(codes[i]));
+            name = codes[i] == KeyEnter ? "Enter"
+                   : codes[i] == KeyEsc ? "Esc"
+                                        : std::string(1, static_cast<char>(codes[i]));
         }
         names += (names.empty() ? "" : " ") + name;
     }
     return names;
 }
 
-enum class Table { Plain, Shells, MenuRows };
+enum class Table { Plain, Shells, MenuRows, Gauge };
 
 struct PointCase {
     Table table;
-    int state; // the arrow's slot, or the highlighted bar's top
+    int state; // the arrow's slot, the highlighted bar's top, or the gauge's level
     int x, y;
     const char* keys;
 };
@@ -92,6 +95,29 @@ const PointCase PointCases[] = {
     {Table::MenuRows, 267, 320, 220, "Up Up Enter"},
     {Table::MenuRows, 267, 320, 250, "Up Enter"},
     {Table::MenuRows, 267, 320, 290, "Enter"},
+    // The gauge: each level's label and part of the bar reach halfway to the next tick (level k's
+    // at row 420 - 40k); the marks are Up and Down; "Speed" and the grey around are nothing.
+    {Table::Gauge, 3, 265, 300, "Enter"},
+    {Table::Gauge, 3, 160, 300, "Enter"},
+    {Table::Gauge, 3, 265, 140, "Up Up Up Up"},
+    {Table::Gauge, 3, 70, 120, "Up Up Up Up"},
+    {Table::Gauge, 3, 299, 119, "Up Up Up Up Up"},
+    {Table::Gauge, 3, 160, 0, "Up Up Up Up Up Up Up"},
+    {Table::Gauge, 3, 160, 379, "Down Down"},
+    {Table::Gauge, 3, 160, 399, "Down Down"},
+    {Table::Gauge, 3, 160, 400, ""},
+    {Table::Gauge, 3, 300, 140, ""},
+    {Table::Gauge, 3, 400, 175, ""},
+    {Table::Gauge, 3, 60, 30, "Up"},
+    {Table::Gauge, 3, 45, 10, "Up"},
+    {Table::Gauge, 3, 69, 50, "Up"},
+    {Table::Gauge, 3, 60, 51, ""},
+    {Table::Gauge, 3, 60, 370, "Down"},
+    {Table::Gauge, 3, 60, 390, "Down"},
+    {Table::Gauge, 3, 44, 370, ""},
+    {Table::Gauge, 10, 265, 20, "Enter"},
+    {Table::Gauge, 10, 265, 380, "Down Down Down Down Down Down Down Down Down"},
+    {Table::Gauge, 1, 265, 20, "Up Up Up Up Up Up Up Up Up"},
 };
 
 TEST(PointerAreas, EachScreensTableGivesTheKeysOfAPoint) {
@@ -99,6 +125,7 @@ TEST(PointerAreas, EachScreensTableGivesTheKeysOfAPoint) {
         if (c.table == Table::Plain) ClearPointerAreas();
         if (c.table == Table::Shells) SetPointerAreas(ShellAreas(c.state));
         if (c.table == Table::MenuRows) SetPointerAreas(MenuRowAreas(c.state));
+        if (c.table == Table::Gauge) SetPointerAreas(GaugeAreas(c.state));
         EXPECT_EQ(Names(KeysForPointAt(c.x, c.y)), c.keys)
             << "state " << c.state << " at " << c.x << ", " << c.y;
     }
@@ -189,6 +216,88 @@ TEST(PointerAreas, ATapPlaysAsItsKeys) {
             runs.push_back(calls);
         }
         EXPECT_FALSE(runs[0].empty());
+        EXPECT_EQ(runs[0], runs[1]);
+    }
+}
+
+// Each screen's keys that act, as a touch key presses them: live (its own codes), a direct
+// equivalent (the menu's Quit and New speed take their rows), or dead (nothing).
+TEST(PointerAreas, EachScreenSaysWhichKeysAct) {
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> keys = {
+        {"Enter", {KeyEnter}},   {"Quit", {KeyEsc}},       {"New speed", {'n'}},
+        {"Pause", {'p'}},        {"Up", {0, ScanUp}},      {"Down", {0, ScanDown}},
+        {"Left", {0, ScanLeft}}, {"Right", {0, ScanRight}}};
+    struct ScreenCase {
+        const char* screen;
+        ScreenDeclaration declared;
+        const char* meanings; // each key's, in the order above, "-" for dead
+    };
+    const ScreenCase cases[] = {
+        {"title", {{WaitScreen::Title}, KeysThatAct::Any, {}}, "Enter|Esc|n|p|Up|Down|Left|Right"},
+        {"instructions",
+         {{WaitScreen::Instructions}, KeysThatAct::Listed, {CharacterActs(KeyEnter)}},
+         "Enter|-|-|-|-|-|-|-"},
+        {"gauge", GaugeScreen(3), "Enter|-|-|-|Up|Down|Left|Right"},
+        // Down is P's code while the shells move: it pauses.
+        {"round", RoundScreen(), "-|Esc|n|p|-|Down|-|-"},
+        {"choice", ChoiceScreen(2), "Enter|-|-|-|-|-|Left|Right"},
+        {"verdict", VerdictScreen(true), "-|-|-|-|-|-|-|-"},
+        {"menu, first row", MenuScreen(MenuTops[0]),
+         "Enter|Down Down Enter|Down Enter|-|Up|Down|-|-"},
+        {"menu, last row", MenuScreen(MenuTops[2]), "Enter|Enter|Up Enter|-|Up|Down|-|-"},
+    };
+    ScriptedScreen screen;
+    for (const ScreenCase& c : cases) {
+        DeclareScreen(c.declared);
+        std::string meanings;
+        for (const auto& [key, press] : keys) {
+            const std::vector<uint8_t> codes = KeysForPress(press);
+            meanings += (meanings.empty() ? "" : "|") + (codes.empty() ? "-" : Names(codes));
+        }
+        EXPECT_EQ(meanings, c.meanings) << c.screen;
+    }
+}
+
+// The gauge by taps: a tap on a level moves the band there as the Up or Down keys would, a
+// second tap on it starts at that speed; the calls drawn equal the typed keys' ones.
+TEST(PointerAreas, TheGaugeTappedPlaysAsItsKeys) {
+    struct GaugeTap {
+        int level; // tapped twice, on its label
+        const char* typed;
+        int speedValue;
+    };
+    const GaugeTap cases[] = {
+        {3, "Enter", 15},
+        {7, "Up Up Up Up Enter", 35},
+        {1, "Down Down Enter", 5},
+        {10, "Up Up Up Up Up Up Up Enter", 50},
+    };
+    for (const GaugeTap& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::vector<std::vector<std::string>> runs;
+        for (const bool tapped : {false, true}) {
+            ScriptedScreen screen(tapped ? "" : c.typed);
+            std::vector<int> levels;
+            screen.backend.setOnBlock([&] {
+                levels.push_back(DeclaredScreen().facts.value);
+                if (!tapped || !screen.backend.scriptUsedUp()) return;
+                const std::vector<uint8_t> codes = KeysForPointAt(265, 420 - 40 * c.level);
+                for (std::size_t i = 0; i < codes.size(); ++i) {
+                    const bool scan = codes[i] == 0 && i + 1 < codes.size();
+                    screen.backend.addKey({scan ? KeyCodes{0, codes[i + 1]} : KeyCodes{codes[i]}});
+                    if (scan) ++i;
+                }
+            });
+            TraceRecorder trace;
+            EXPECT_EQ(ChooseSpeed(), c.speedValue);
+            EXPECT_TRUE(CurrentPointerAreas().empty());
+            EXPECT_EQ(DeclaredScreen().facts.screen, WaitScreen::Gauge);
+            EXPECT_EQ(levels.back(), c.level) << "the level declared at the last wait";
+            std::vector<std::string> calls;
+            for (const TracedCall& call : trace.calls())
+                calls.push_back(call.name + " " + call.args);
+            runs.push_back(calls);
+        }
         EXPECT_EQ(runs[0], runs[1]);
     }
 }

@@ -63,10 +63,8 @@ try {
     await quitInShuffle(page, (key) => Press[device](page, key));
     assert.equal(await waitForExit(page), 1, `${name}: quit`);
     assert.equal(await page.textContent('#status'), 'Game over: you quit.', `${name}: the words`);
-    if (device === 'touch') {
-      assert.ok(await page.evaluate(() => document.getElementById('again').closest('#actions')),
-                `${name}: "Play again" by the keys`);
-    }
+    assert.ok(await page.evaluate(() => document.getElementById('again').closest('#notes')),
+              `${name}: "Play again" among the notes`);
     await again(page);
     await waitForGame(page, 2);
     console.log(`${name}: plays again`);

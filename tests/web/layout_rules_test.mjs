@@ -71,9 +71,10 @@ const Cases = [
    Bar, { picture: { x: 320, y: 5, width: 1280, height: 960 },
           bar: { x: 1608, y: 8, width: 304 } }],
   ['desktop, whole scales, too small for one: shrunk', [600, 400, 1, false, Scales.Whole], Game,
-   Bar, { picture: { x: 67, y: 50, width: 466, height: 350 }, bar: { x: 8, y: 8, width: 584 } }],
-  ['an upright window: the bar above, no strip taken from the width', [800, 1000, 1, false], Game,
-   Bar, { picture: { x: 0, y: 200, width: 800, height: 600 }, bar: { x: 8, y: 8, width: 784 } }],
+   Bar, { picture: { x: 67, y: 50, width: 466, height: 350 }, bar: { x: 312, y: 8, width: 280 } }],
+  ['an upright window: the bar above at its right, no strip taken from the width',
+   [800, 1000, 1, false], Game, Bar,
+   { picture: { x: 0, y: 200, width: 800, height: 600 }, bar: { x: 512, y: 8, width: 280 } }],
   ["desktop, the text screen: at the game's scale, where its picture stood", [1280, 800, 1, false],
    TextScreen, Bar,
    { picture: { x: 8, y: 67, width: 1066, height: 666 }, bar: { x: 1082, y: 8, width: 190 } }],
@@ -107,6 +108,37 @@ test('the layout of each screen', () => {
       assert.deepEqual({ arrows: layout.arrows, actions: layout.actions }, expected.keys,
                        `${name}: the keys`);
     }
+  }
+});
+
+// The notes, one line of 30 px each at 300 px and wider, two narrower: in the widest margin left
+// free that holds them, else over the picture's foot, which keeps its place.
+test('the notes in the margins, never sizing the picture', () => {
+  const Notes = (n) => (width) => n * (width >= 300 ? 30 : 60);
+  const cases = [
+    ['desktop: under the bar in its column', [1280, 800, 1, false], 3,
+     { x: 1082, y: 86, width: 190 }],
+    ['a small window: left of the bar in its strip', [800, 600, 1, false], 1,
+     { x: 8, y: 8, width: 496 }],
+    ['a small window, two notes: over the picture\'s foot', [800, 600, 1, false], 2,
+     { x: 42, y: 532, width: 717 }],
+    ['phone upright: between the bar and the picture', [390, 844, 3, true], 3,
+     { x: 8, y: 50, width: 374 }],
+    ['phone sideways: between the bar and the arrows', [667, 375, 2, true], 1,
+     { x: 8, y: 112, width: 88 }],
+    ['phone sideways, three notes: over the picture\'s foot, clear of the keys',
+     [667, 375, 2, true], 3, { x: 112, y: 261.5, width: 443 }],
+    ['tablet sideways: in the column, under the bar', [1024, 768, 2, true], 2,
+     { x: 928, y: 112, width: 88 }],
+  ];
+  for (const [name, [width, height, ratio, touch], count, notes] of cases) {
+    const keys = touch ? { arrows: Arrows, actions: Actions } : { arrows: NoKeys, actions: NoKeys };
+    const controls = { barHeight: Bar, barWidth: BarWidth, ...keys };
+    const screen = { width, height, ratio, touch };
+    const without = layoutPage(screen, Game, controls);
+    const layout = layoutPage(screen, Game, { ...controls, notesHeight: Notes(count) });
+    assert.deepEqual(layout.notes, notes, `${name}: the notes`);
+    assert.deepEqual(layout.picture, without.picture, `${name}: the picture stays`);
   }
 });
 

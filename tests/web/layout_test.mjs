@@ -2,7 +2,9 @@
 // On each screen, at the start cover, in a game (its first picture) and at the end of one
 // (quit at once, the sign-off on the 640 x 400 text screen, "Play again" shown): the picture
 // whole on the screen, at least its share of the limiting side, nothing scrolls, no control
-// over it; where its size is not a whole scale, every game pixel as wide as the next within
+// over it; with one note and with every note showing, the picture at the same rectangle within
+// a device pixel and no note over it; the text screen at the end centred where the game's
+// picture was; where its size is not a whole scale, every game pixel as wide as the next within
 // one device pixel, measured in a screenshot; on touch screens the eight on-screen keys at
 // least 44 px, outside the picture, Quit well away from Enter and the arrows, named for what
 // they do with their key's name; on the desktop no such keys.
@@ -44,8 +46,11 @@ async function measure(page) {
     const canvas = document.getElementById('screen');
     const visible = (e) => e.getClientRects().length > 0 &&
                            getComputedStyle(e).visibility !== 'hidden';
-    const buttons = [...document.querySelectorAll('button')].filter(visible).map((e) => ({
-      name: e.getAttribute('aria-label') || e.textContent.trim(), ...box(e) }));
+    const buttons = [...document.querySelectorAll('button')].filter((e) => e.id !== 'cover')
+      .filter(visible).map((e) => ({
+        name: e.getAttribute('aria-label') || e.textContent.trim(), ...box(e),
+        note: !!e.closest('#notes') }));
+    const notes = box(document.getElementById('notes'));
     const html = getComputedStyle(document.documentElement);
     const touched = [document.documentElement, canvas, ...document.querySelectorAll('button')];
     const touchActions = new Set(touched.map((e) => getComputedStyle(e).touchAction));
@@ -53,6 +58,7 @@ async function measure(page) {
       W: innerWidth, H: innerHeight, ratio: devicePixelRatio,
       picture: { ...box(canvas), pixelsW: canvas.width, pixelsH: canvas.height },
       buttons,
+      notes,
       scrollW: document.scrollingElement.scrollWidth,
       scrollH: document.scrollingElement.scrollHeight,
       touchActions: [...touchActions], userSelect: html.userSelect || html.webkitUserSelect,
@@ -60,6 +66,22 @@ async function measure(page) {
       viewport: document.querySelector('meta[name=viewport]').content,
     };
   });
+}
+
+// The notes as a player may see them, all at once or one: the sound off, the page held, and a
+// note of the game's own.
+async function showNotes(page, which) {
+  await page.evaluate(async (which) => {
+    korvalTest.showNotes(which);
+    await new Promise((done) => requestAnimationFrame(() => done()));
+  }, which);
+}
+
+// The picture stands where it stood (same rectangle within one device pixel).
+function samePlace(a, b, ratio, what) {
+  for (const side of ['left', 'top', 'width', 'height'])
+    assert.ok(Math.abs(a[side] - b[side]) * ratio <= 1, `${what}: the picture's ${side} ` +
+              `${b[side]}, ${a[side]} without notes`);
 }
 
 function overlaps(a, b) {
@@ -87,8 +109,15 @@ function check(m, screen, least, what) {
   const share = Math.max(p.width / m.W, p.height / m.H);
   // The game's picture; the text screen is wider for its height.
   if (p.pixelsH === 480) assert.ok(share >= least, `${what}: covers ${share} of the limiting side`);
+  // Notes too many for every margin stand in a band over the foot of the game's picture (where
+  // it stands when the text screen shows, centred on it).
+  const gameBottom = (p.top + p.bottom) / 2 + p.width * 3 / 8;
+  const band = near(m.notes.bottom, gameBottom - 8) && near(m.notes.left, p.left + 8) &&
+               near(m.notes.width, p.width - 16);
   for (const b of m.buttons) {
-    assert.ok(!overlaps(b, p), `${what}: the button ${b.name} is outside the picture`);
+    if (b.note && band) continue;
+    assert.ok(!overlaps(b, p), `${what}: the button ${b.name} is outside the picture: ` +
+              JSON.stringify({ button: b, picture: p }));
     assert.ok(b.left >= -0.01 && b.top >= -0.01 && b.right <= m.W + 0.01 && b.bottom <= m.H + 0.01,
               `${what}: the button ${b.name} is on the screen`);
   }
@@ -102,7 +131,7 @@ function check(m, screen, least, what) {
       assert.ok(b.width >= 44 && b.height >= 44, `${what}: ${b.name} is ${b.width} x ${b.height}`);
       if (upright) assert.ok(b.top >= p.bottom, `${what}: ${b.name} below the picture`);
       else assert.ok(b.right <= p.left || b.left >= p.right, `${what}: ${b.name} beside it`);
-      for (const other of keys) {
+      for (const other of m.buttons) {
         assert.ok(other === b || !overlaps(b, other), `${what}: ${b.name} clear of ${other.name}`);
       }
     }
@@ -114,7 +143,7 @@ function check(m, screen, least, what) {
     assert.equal(m.userSelect, 'none', `${what}: nor selects`);
     assert.match(m.viewport, /user-scalable=no/, `${what}: the viewport does not zoom`);
   }
-  return { share: Math.round(share * 1000) / 1000,
+  return { share: Math.round(share * 1000) / 1000, notes: band ? 'band' : 'margin',
            devicePixels: `${Math.round(p.width * m.ratio)}x${Math.round(p.height * m.ratio)}`,
            picture: `${p.width}x${p.height} at ${p.left},${p.top}`, turn: m.turnHint };
 }
@@ -173,6 +202,7 @@ try {
     const errors = [];
     page.on('pageerror', (err) => errors.push(err.message));
     await page.goto(server.url);
+    const gamePictures = new Map(); // in a game, by size
     // Every size at the cover, in a game at its first wait for a key, and after it.
     for (const state of ['cover', 'game', 'end']) {
       if (state === 'game') {
@@ -199,6 +229,21 @@ try {
         const what = `${screen.name} ${width}x${height} at ${screen.ratio}, ${state}`;
         const m = await measure(page);
         const figures = check(m, screen, least, what);
+        for (const which of ['one', 'all']) {
+          await showNotes(page, which);
+          const withNotes = await measure(page);
+          figures[`${which}Note`] = check(withNotes, screen, least, `${what}, ${which} note`).notes;
+          samePlace(withNotes.picture, m.picture, m.ratio, `${what}, ${which} note`);
+        }
+        await showNotes(page, 'none');
+        if (state === 'game') gamePictures.set(`${width}x${height}`, m.picture);
+        if (state === 'end') {
+          // The text screen at the game's scale, centred where the game's picture was.
+          const game = gamePictures.get(`${width}x${height}`);
+          const middle = (p) => ({ left: (p.left + p.right) / 2, top: (p.top + p.bottom) / 2,
+                                   width: p.width, height: p.width * 3 / 4 });
+          samePlace(middle(m.picture), middle(game), m.ratio, `${what}: the text screen`);
+        }
         if (state === 'game') {
           const widths = await pixelWidths(page, m);
           if (widths) {

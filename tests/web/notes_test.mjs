@@ -33,13 +33,16 @@ async function noteSeen(page) {
 
 // In the page's address as typed, so '%207' reaches the page as a blank and a 7.
 const BadSeeds = ['abc', '-1', '4294967296', '1e3', '%207', '', '7.5', '0x10'];
+// A laptop's window: its margin beside the picture holds the notes (a window with none puts
+// them in a band at its foot, layout_rules_test.mjs).
+const Laptop = { viewport: { width: 1280, height: 800 } };
 
 const server = await startServer(pageDir);
 const browser = await launchBrowser();
 let page = null;
 try {
   for (const seed of BadSeeds) {
-    page = await openPage(browser, `${server.url}?seed=${seed}`);
+    page = await openPage(browser, `${server.url}?seed=${seed}`, { device: Laptop });
     const before = await noteSeen(page);
     assert.match(before.text ?? '', /is not valid.*0 to 4294967295/s,
                  `?seed=${seed}: the note before any start`);
@@ -59,7 +62,7 @@ try {
 
   // The table with Unix line ends: every value 0, so the shuffle stops with error 200.
   writeFileSync(join(pageDir, 'vysl.txt'), table.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');
-  page = await openPage(browser, `${server.url}?seed=12`);
+  page = await openPage(browser, `${server.url}?seed=12`, { device: Laptop });
   await page.keyboard.press('Space');
   await waitForKeyWait(page, 1);
   await page.keyboard.press('Enter');

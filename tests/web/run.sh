@@ -6,15 +6,17 @@
 #   run.sh frame SIM         the zip in a cross-origin frame (frame_test.mjs)
 #   run.sh keys              the key table, in Node
 #   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture, its saved picture, the page<->game contract and the tests'
-#                            sound measure, in Node (no browser, no build)
+#                            picture, its saved picture, the page<->game contract, the tests'
+#                            sound measure and the live region's words, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
-#   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
-#   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
+#   run.sh pointer CASE SIM  taps on the picture and the gauge, the touch keys that act, the live
+#                            region's words, the hidden page's pause (pointer_test.mjs)
+#   run.sh layout            the page's layout on a table of screens, with notes (layout_test.mjs)
 #   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
 #   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
+#   run.sh a11y              the page by keyboard and for screen readers, with axe-core (a11y_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
 set -euo pipefail
@@ -37,12 +39,12 @@ keys)
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
         "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
-        "$here/sound_test.mjs" "$here/save_picture_test.mjs"
+        "$here/sound_test.mjs" "$here/save_picture_test.mjs" "$here/words_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
-page | pointer | layout | ending | install | notes | frame)
+page | pointer | layout | ending | install | notes | frame | a11y)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -54,6 +56,7 @@ page | pointer | layout | ending | install | notes | frame)
         skip_without cmake cmake # lists and unpacks the zip
         exec node "$here/frame_test.mjs" "$2" "$root"/build-web/korval-web-*.zip
     fi
+    if [ "$1" = a11y ]; then exec node "$here/a11y_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = ending ]; then exec node "$here/ending_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = install ]; then
         skip_without cmake cmake # writes a new build's service worker as the build does
@@ -72,7 +75,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac

@@ -91,8 +91,8 @@ export function renderSamples(out) {
   return out;
 }
 
-// The most codes a tap may mean: the arrows across every shell or row, then Enter.
-const TapCapacity = 16;
+// The most codes a tap or a press may mean: the arrows across the whole gauge, then Enter.
+const TapCapacity = 32;
 
 // The key codes the running game means by a tap at game pixel (x, y): the arrows to a shell or
 // a row and Enter, Enter where its screen declares nothing, none outside what it declares.
@@ -102,4 +102,16 @@ export function keysForTap(x, y) {
   if (!out) return [];
   const count = game._korval_keys_for_tap(x, y, out, TapCapacity);
   return Array.from(game.HEAPU8.subarray(out, out + count));
+}
+
+// What a key press (its codes, as a device types them) means where the running game waits: its
+// own codes, the keys of a direct equivalent (Quit at the menu: the keys to its Quit row), or
+// none when it does nothing there.
+export function keysForPress(codes) {
+  if (!game || !running || codes.length === 0 || codes.length > TapCapacity) return [];
+  const at = game._korval_tap_buffer(TapCapacity);
+  if (!at) return [];
+  game.HEAPU8.set(codes, at);
+  const count = game._korval_keys_for_press(at, codes.length, at, TapCapacity);
+  return Array.from(game.HEAPU8.subarray(at, at + count));
 }

@@ -1,14 +1,24 @@
 // The keyboard: any key lifts the cover and starts the game, Alt+Enter toggles full screen,
-// and during a game the key table's codes (web/key_table.js) go to the game.
+// and during a game the key table's codes (web/key_table.js) go to the game. Tab and Shift+Tab
+// move through the page's controls on the cover and after a game; during one they are the
+// game's keys, unless the focus is on a page control, which then keeps every key the game does
+// not act on where it waits.
 import { coverUp, endingShown, toggleFullScreen } from './status.js';
 
 const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
 
 let startKey = null; // the key that started the game; its repeats stay out of it
 
+// The focus is on one of the page's controls (the cover is the start itself).
+function onControl() {
+  const focused = document.activeElement;
+  return !!focused && focused !== document.body && focused.id !== 'cover' &&
+         focused.id !== 'screen';
+}
+
 // start(): a key on the cover; running(): a game runs; send(codes): key codes for the game;
-// playAgain(): Enter after a game.
-export function watchKeyboard({ start, running, send, playAgain }) {
+// playAgain(): Enter after a game; acts(codes): the game acts on those codes where it waits.
+export function watchKeyboard({ start, running, send, playAgain, acts }) {
   document.addEventListener('keydown', (e) => {
     if (KorvalKeys.isFullScreenToggle(e)) {
       e.preventDefault();
@@ -16,7 +26,9 @@ export function watchKeyboard({ start, running, send, playAgain }) {
       return;
     }
     if (coverUp()) {
-      if (Modifiers.includes(e.key) || e.ctrlKey || e.metaKey) return;
+      if (Modifiers.includes(e.key) || e.ctrlKey || e.metaKey || e.key === 'Tab') return;
+      // Enter and Space press the control that has the focus ("Whole scales", "Full screen").
+      if ((e.key === 'Enter' || e.key === ' ') && onControl()) return;
       e.preventDefault();
       startKey = e.code;
       start();
@@ -34,6 +46,7 @@ export function watchKeyboard({ start, running, send, playAgain }) {
     if (e.repeat && e.code === startKey) return;
     const codes = KorvalKeys.keyCodes(e);
     if (codes.length === 0) return;
+    if (onControl() && (e.key === 'Tab' || !acts(codes))) return;
     // The game's keys must not scroll or move the focus; the function keys stay the browser's
     // as well (F5 reloads).
     if (!/^F\d+$/.test(e.key)) e.preventDefault();

@@ -22,6 +22,8 @@ export const KeyGap = 4;
 export const ApartGap = 24;
 // How much larger the picture must be sideways before an upright screen says so.
 export const TurnGain = 1.2;
+// The notes want at least this width (CSS pixels) to be read.
+export const NotesLeastWidth = 80;
 
 export const Scales = Object.freeze({ Any: 'any', Whole: 'whole' });
 
@@ -35,6 +37,20 @@ export function pictureSize(roomW, roomH, pixels, ratio, scales = Scales.Any) {
            height: Math.floor(pixels.height * scale) / ratio };
 }
 
+// The least width, from the bar's widest item up to widest, at which the bar is no taller than
+// at widest.
+function narrowest(controls, widest) {
+  const height = controls.barHeight(widest);
+  let low = Math.min(controls.barWidth, widest);
+  let high = widest;
+  while (high - low > 1) {
+    const middle = Math.floor((low + high) / 2);
+    if (controls.barHeight(middle) <= height) high = middle;
+    else low = middle;
+  }
+  return controls.barHeight(low) <= height ? low : high;
+}
+
 // No touch: the bar beside the picture (right of it, the picture centred or pushed left as far
 // as the bar's column needs) or above it, whichever leaves the larger picture; null beside when
 // the bar does not fit the column's height.
@@ -42,11 +58,14 @@ function desktopLayout(W, H, { ratio, pixels, controls, scales }) {
   const barH = controls.barHeight(W - 2 * Margin);
   const strip = barH > 0 ? barH + 2 * Margin : 0;
   const aboveSize = pictureSize(W, H - strip, pixels, ratio, scales);
+  // The strip's controls at its right, as narrow as they go without a line more: the notes
+  // may take the rest of it.
+  const barW = barH > 0 ? narrowest(controls, W - 2 * Margin) : W - 2 * Margin;
   const above = {
     picture: { x: (W - aboveSize.width) / 2,
                y: Math.min(Math.max((H - aboveSize.height) / 2, strip), H - aboveSize.height),
                ...aboveSize },
-    bar: { x: Margin, y: Margin, width: W - 2 * Margin },
+    bar: { x: W - Margin - barW, y: Margin, width: barW },
   };
   if (barH === 0) return above;
   const column = controls.barWidth + 2 * Margin;
@@ -125,6 +144,52 @@ function sidewaysLayout(W, H, { ratio, pixels, controls, scales }) {
   return two || one;
 }
 
+function overlap(a, b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The largest part of room that is clear of box: above, below, left or right of it.
+function clearOf(room, box) {
+  if (!overlap(room, box)) return room;
+  const parts = [
+    { x: room.x, y: room.y, width: room.width, height: box.y - room.y },
+    { x: room.x, y: box.y + box.height, width: room.width,
+      height: room.y + room.height - box.y - box.height },
+    { x: room.x, y: room.y, width: box.x - room.x, height: room.height },
+    { x: box.x + box.width, y: room.y, width: room.x + room.width - box.x - box.width,
+      height: room.height },
+  ].filter((r) => r.width > 0 && r.height > 0);
+  return parts.reduce((a, b) => (b.width * b.height > a.width * a.height ? b : a),
+                      { x: room.x, y: room.y, width: 0, height: 0 });
+}
+
+// Where the notes stand ({ x, y, width }): in the widest margin clear of the picture and the
+// controls (taken: their boxes) that holds them at its width (notesHeight(width)); else in a
+// band over the picture's foot.
+function notesPlace(W, H, picture, taken, notesHeight) {
+  const right = picture.x + picture.width;
+  const below = picture.y + picture.height;
+  const margins = [
+    { x: 0, y: 0, width: W, height: picture.y },
+    { x: 0, y: below, width: W, height: H - below },
+    { x: 0, y: 0, width: picture.x, height: H },
+    { x: right, y: 0, width: W - right, height: H },
+  ].map((room) => {
+    const clear = taken.filter((box) => box.width > 0 && box.height > 0)
+      .reduce((r, box) => clearOf(r, box), room);
+    return { x: clear.x + Margin, y: clear.y + Margin, width: clear.width - 2 * Margin,
+             height: clear.height - 2 * Margin };
+  }).filter((r) => r.width >= NotesLeastWidth && r.height > 0);
+  const holding = margins.filter((r) => notesHeight(r.width) <= r.height);
+  if (holding.length > 0) {
+    const best = holding.reduce((a, b) => (b.width > a.width ? b : a));
+    return { x: best.x, y: best.y, width: best.width };
+  }
+  // Over the picture's foot, clear of the keys.
+  const width = picture.width - 2 * Margin;
+  return { x: picture.x + Margin, y: below - Margin - notesHeight(width), width };
+}
+
 // A position on the nearest device pixel, so nothing is drawn across two.
 function snap(v, ratio) {
   return Math.round(v * ratio) / ratio;
@@ -135,9 +200,10 @@ function snap(v, ratio) {
 // (the text screen's 640 x 400 at the scale of a 4:3 picture as wide); controls:
 // barHeight(width), the bar's height at that width as its contents wrap (0 when it shows
 // nothing), barWidth, the least width it takes (its widest item), and the { width, height } of
-// the two blocks of keys, arrows and actions. Returns the picture's
-// { x, y, width, height }, the bar's { x, y, width } and the key blocks' { x, y }, each x and y on
-// a device pixel, and turn: an upright touch screen would show a picture TurnGain times larger
+// the two blocks of keys, arrows and actions, and notesHeight(width), the notes' height at that
+// width (none when absent). Returns the picture's { x, y, width, height }, the bar's
+// { x, y, width }, the key blocks' { x, y } and the notes' { x, y, width }, each x and y on a
+// device pixel, and turn: a touch screen held upright would show a picture TurnGain times larger
 // held sideways.
 export function layoutPage(screen, pixels, controls) {
   const { width: W, height: H, ratio, touch, scales = Scales.Any } = screen;
@@ -155,17 +221,22 @@ export function layoutPage(screen, pixels, controls) {
     layout = sidewaysLayout(W, H, given) || uprightLayout(W, H, given);
   } else {
     layout = uprightLayout(W, H, given);
-    const turned = sidewaysLayout(H, W, given);
-    turn = !!turned && turned.picture.width >= TurnGain * layout.picture.width;
+    const turned = sidewaysLayout(H, W, given) || uprightLayout(H, W, given);
+    turn = turned.picture.width >= TurnGain * layout.picture.width;
   }
+  // The notes where the game's picture leaves room, the same for the text screen at the end.
+  const { bar, arrows, actions } = layout;
+  const taken = [{ ...bar, height: controls.barHeight(bar.width) },
+                 { ...arrows, ...controls.arrows }, { ...actions, ...controls.actions }];
+  const notes = notesPlace(W, H, layout.picture, taken, controls.notesHeight || (() => 0));
   if (game.height !== pixels.height) {
     const p = layout.picture;
     const height = Math.floor(p.width * ratio * pixels.height / pixels.width) / ratio;
     layout.picture = { ...p, y: p.y + (p.height - height) / 2, height };
   }
   const at = (box) => ({ ...box, x: snap(box.x, ratio), y: snap(box.y, ratio) });
-  return { picture: at(layout.picture), bar: at(layout.bar), arrows: at(layout.arrows),
-           actions: at(layout.actions), turn };
+  return { picture: at(layout.picture), bar: at(bar), arrows: at(arrows), actions: at(actions),
+           notes: at(notes), turn };
 }
 
 // The picture's share of the screen's limiting side: 1 when it fills the width or the height.

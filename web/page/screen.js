@@ -16,7 +16,7 @@ const cover = document.getElementById('cover');
 const bar = document.getElementById('bar');
 const arrows = document.getElementById('arrows');
 const actions = document.getElementById('actions');
-const ending = document.getElementById('ending');
+const notes = document.getElementById('notes');
 const full = document.getElementById('full');
 const turnHint = document.getElementById('turn');
 const wholeBox = document.getElementById('whole');
@@ -83,6 +83,12 @@ function barWidth() {
   return width;
 }
 
+// The notes' height as they wrap at a width (layout.js places them off the picture).
+function notesHeight(width) {
+  notes.style.width = width + 'px';
+  return notes.offsetHeight;
+}
+
 function put(element, box) {
   element.style.left = box.x + 'px';
   element.style.top = box.y + 'px';
@@ -92,7 +98,7 @@ function lay(touch, ratio) {
   return layoutPage(
     { width: innerWidth, height: innerHeight, ratio, touch, scales },
     { width: canvas.width, height: canvas.height },
-    { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions) });
+    { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight });
 }
 
 export function place() {
@@ -101,9 +107,6 @@ export function place() {
   document.documentElement.classList.toggle('touch', touch);
   arrows.hidden = !touch;
   actions.hidden = !touch;
-  // "Play again" by the keys on a touch screen, in the bar elsewhere.
-  if (touch && ending.parentElement !== actions) actions.prepend(ending);
-  if (!touch && ending.parentElement !== bar) bar.insertBefore(ending, wholeBox.parentElement);
   full.textContent = document.fullscreenElement ? 'Exit full screen' : 'Full screen';
   if (touch && cover.textContent.startsWith('Press')) cover.textContent = 'Tap to start';
   let layout = lay(touch, ratio);
@@ -122,6 +125,8 @@ export function place() {
   put(bar, layout.bar);
   put(arrows, layout.arrows);
   put(actions, layout.actions);
+  notes.style.width = layout.notes.width + 'px';
+  put(notes, layout.notes);
   drawSharpAt(Math.round(picture.width * ratio), Math.round(picture.height * ratio));
 }
 

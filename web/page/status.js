@@ -1,5 +1,5 @@
-// The start cover and the bar beside the picture: the page's notes, the ending ("Play again"
-// and how the game ended) and "Full screen".
+// The start cover, the page's notes, the ending ("Play again" and how the game ended), "Full
+// screen", and the one live region that says to a screen reader what shows.
 import { place } from './screen.js';
 
 const cover = document.getElementById('cover');
@@ -10,6 +10,17 @@ const full = document.getElementById('full');
 const note = document.getElementById('note');
 const sound = document.getElementById('sound');
 const paused = document.getElementById('paused');
+const live = document.getElementById('live');
+
+let spoken = null;
+
+// Says text in the live region (politely: a screen reader waits for a pause in its speech);
+// the same words again only once others came between.
+export function speak(text) {
+  if (!text || text === spoken) return;
+  spoken = text;
+  live.textContent = text;
+}
 
 // The cover is up: no game has started yet.
 export function coverUp() {
@@ -42,6 +53,7 @@ export function say(text) {
   if (pageNotes.includes(text)) return;
   pageNotes.push(text);
   showNotes();
+  speak(text);
 }
 
 // Says text in the bar until the next game starts: what the game said about itself (its
@@ -50,6 +62,7 @@ export function sayForGame(text) {
   if (gameNotes.includes(text)) return;
   gameNotes.push(text);
   showNotes();
+  speak(text);
 }
 
 // The game cannot start (a bad ?seed=): the note says why, and the cover no longer offers it.
@@ -63,6 +76,7 @@ export function showSoundOff(off) {
   if (sound.hidden === !off) return;
   sound.hidden = !off;
   place();
+  if (off) speak(sound.textContent);
 }
 
 // The note that the game stands still until a tap or a key (after the page was hidden).
@@ -70,6 +84,7 @@ export function showPaused(on) {
   if (paused.hidden === !on) return;
   paused.hidden = !on;
   place();
+  if (on) speak(paused.textContent);
 }
 
 export function toggleFullScreen() {
@@ -78,13 +93,17 @@ export function toggleFullScreen() {
     document.documentElement.requestFullscreen().catch(() => {});
 }
 
+// Away with what the last game said.
+export function clearGameNotes() {
+  if (gameNotes.length === 0) return;
+  gameNotes = [];
+  showNotes();
+}
+
 // A game starts: away with the cover and the last ending.
 export function clearForGame() {
   cover.hidden = true;
-  if (gameNotes.length > 0) {
-    gameNotes = [];
-    showNotes();
-  }
+  clearGameNotes();
   if (!ending.hidden) {
     ending.hidden = true;
     place();
@@ -104,6 +123,7 @@ export function showEnding(code, words = null) {
   status.textContent = words ?? endingWords(code);
   ending.hidden = false;
   place();
+  speak(status.textContent);
   again.focus();
 }
 

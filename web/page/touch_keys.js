@@ -5,21 +5,39 @@
 import { pictureRect, touchScreen } from './screen.js';
 import { gamePoint, makeTapFilter } from './taps.js';
 
+const keyButtons = () => document.querySelectorAll('.keys button');
+
+// Shows each key as able or not: acts(name) says whether it does anything now. A key that does
+// nothing is dimmed and aria-disabled; it still takes the focus, and says why it is dim.
+export function showKeysThatAct(acts) {
+  for (const button of keyButtons()) {
+    const able = acts(button.dataset.key);
+    if (able) button.removeAttribute('aria-disabled');
+    else button.setAttribute('aria-disabled', 'true');
+    if (!able) button.classList.remove('down');
+  }
+}
+
+const able = (button) => button.getAttribute('aria-disabled') !== 'true';
+
 // press(name): a key pressed; tap(x, y): the picture tapped at game pixel (x, y).
 export function watchTouchKeys({ press, tap }) {
   const canvas = document.getElementById('screen');
-  // A key goes down as the finger touches it; the buttons never take the focus.
-  for (const button of document.querySelectorAll('.keys button')) {
+  // A key goes down as the finger touches it; the buttons never take the focus from a finger.
+  // A key shown as unable does nothing and shows no press.
+  for (const button of keyButtons()) {
     button.addEventListener('pointerdown', (e) => {
       e.preventDefault();
+      if (!able(button)) return;
       button.classList.add('down');
       press(button.dataset.key);
     });
     for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
       button.addEventListener(type, () => button.classList.remove('down'));
-    // A click without a pointer (a screen reader's) presses the key too.
+    // A click without a pointer (a screen reader's, Enter or Space on the focused key)
+    // presses the key too.
     button.addEventListener('click', (e) => {
-      if (e.detail === 0) press(button.dataset.key);
+      if (e.detail === 0 && able(button)) press(button.dataset.key);
     });
   }
   // #sharp lies over the canvas and lets pointers through to it. The tap is read as the finger

@@ -35,6 +35,8 @@ void SetIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+constexpr const char* PausedSign = "Paused: press a key or click";
+
 } // namespace
 
 SdlWindow::~SdlWindow() {
@@ -155,6 +157,7 @@ void SdlWindow::readRefreshRate() {
 }
 
 void SdlWindow::setPausedNote(bool paused) {
-    if (window_ != nullptr)
-        SDL_SetWindowTitle(window_, paused ? "KORVAL - Paused: press a key or click" : "KORVAL");
+    if (window_ == nullptr) return;
+    SDL_SetWindowTitle(window_, paused ? "KORVAL - Paused: press a key or click" : "KORVAL");
+    if (picture_) picture_->setSign(paused ? PausedSign : nullptr);
 }

@@ -32,7 +32,8 @@ class SdlWindow {
     void redraw();
     void toggleFullScreen();
     void readRefreshRate();
-    // The title says so while the game is held after the window was minimised.
+    // While the game is held after the window was minimised the title says so, and a sign over
+    // the dimmed picture (windowed and full screen alike).
     void setPausedNote(bool paused);
     // The game pixel under a point of the window (in window coordinates); false off the picture.
     bool pointAt(int windowX, int windowY, int& x, int& y) const {

@@ -1,8 +1,10 @@
 #include "backends/sdl/window_picture.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/graphics.h"
+#include "platform/text_screen.h"
 
 namespace {
 SDL_Rect ToSdl(const PixelRect& r) {
@@ -32,6 +34,7 @@ bool WindowPicture::prepareTarget(PixelTarget& target) {
     SDL_Surface* drawn = shadow_ != nullptr ? shadow_ : surface_;
     if (drawn->format->format != mappedFormat_) {
         mappedFormat_ = drawn->format->format;
+        alphaMask_ = drawn->format->Amask;
         for (int i = 0; i < 256; ++i) {
             const uint32_t rgb = i < 16 ? Palette[i] : 0;
             colourOf_[i] = SDL_MapRGB(drawn->format, static_cast<Uint8>(rgb >> 16),
@@ -58,7 +61,8 @@ void WindowPicture::finishTarget() {
 }
 
 void WindowPicture::show(const uint8_t* pixels, int width, int height) {
-    if (redrawNeeded_ || width != damage_.width() || height != damage_.height()) {
+    if (redrawNeeded_ || sign_ != nullptr || width != damage_.width() ||
+        height != damage_.height()) {
         damage_.find(pixels, width, height);
         redraw();
         return;
@@ -94,8 +98,52 @@ void WindowPicture::redraw() {
                   colourOf_[Black]);
     DrawFitted(damage_.shown().data(), damage_.width(), damage_.height(),
                {0, 0, damage_.width(), damage_.height()}, fit_, taps_, colourOf_, target);
+    if (sign_ != nullptr) drawSign(target);
     updated_.push_back({0, 0, target.width, target.height});
     finishTarget();
+}
+
+void WindowPicture::setSign(const char* words) {
+    if (sign_ == words) return;
+    sign_ = words;
+    redrawNeeded_ = true;
+    redraw();
+}
+
+// Over the picture as drawn: every colour at half its strength, and the words in white on black,
+// in the console font at twice the game picture's scale (whole times), centred.
+void WindowPicture::drawSign(const PixelTarget& target) {
+    const PixelRect& box = fit_.rect;
+    for (int y = box.y; y < box.bottom(); ++y) {
+        uint32_t* row = target.pixels + static_cast<long>(y) * target.pitch;
+        for (int x = box.x; x < box.right(); ++x)
+            row[x] = ((row[x] >> 1) & 0x7F7F7F7Fu & ~alphaMask_) | (row[x] & alphaMask_);
+    }
+    const ConsoleFont* font = CurrentConsoleFont();
+    if (font == nullptr) return; // dimmed only: the title still says it
+    const std::string_view words = sign_;
+    const int scale = std::max(1, 2 * box.width / ScreenWidth);
+    const int width = static_cast<int>(words.size()) * font->width_px * scale;
+    const int left = box.x + (box.width - width) / 2;
+    const int top = box.y + (box.height - font->height_px * scale) / 2;
+    const int padX = font->width_px * scale, padY = font->height_px * scale / 2;
+    for (int y = std::max(top - padY, 0); y < std::min(top + 3 * padY, target.height); ++y)
+        for (int x = std::max(left - padX, 0); x < std::min(left + width + padX, target.width); ++x)
+            target.pixels[static_cast<long>(y) * target.pitch + x] = colourOf_[Black];
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const int glyph = font->glyphFor(static_cast<unsigned char>(words[i]));
+        if (glyph < 0) continue;
+        const int glyphLeft = left + static_cast<int>(i) * font->width_px * scale;
+        for (int gy = 0; gy < font->height_px * scale; ++gy) {
+            const int y = top + gy;
+            if (y < 0 || y >= target.height) continue;
+            for (int gx = 0; gx < font->width_px * scale; ++gx) {
+                const int x = glyphLeft + gx;
+                if (x >= 0 && x < target.width && font->inked(glyph, gx / scale, gy / scale))
+                    target.pixels[static_cast<long>(y) * target.pitch + x] = colourOf_[White];
+            }
+        }
+    }
 }
 
 bool WindowPicture::pointAt(int windowX, int windowY, int& x, int& y) const {

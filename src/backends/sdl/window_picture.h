@@ -25,6 +25,9 @@ class WindowPicture {
     void invalidate() { redrawNeeded_ = true; }
     // Draws the last picture again, the black around it included.
     void redraw();
+    // A sign over the picture, drawn by the window alone: the picture dimmed and the words in
+    // the console font across its middle, until taken away. The game's pixels stay as they are.
+    void setSign(const char* words);
 
     // The game pixel under a point of the window; false off the picture or before the first.
     bool pointAt(int windowX, int windowY, int& x, int& y) const;
@@ -36,6 +39,7 @@ class WindowPicture {
     // The target of our drawing, ready for 32-bit pixels; false when the window has none.
     bool prepareTarget(PixelTarget& target);
     void finishTarget();
+    void drawSign(const PixelTarget& target);
 
     SDL_Window* window_;
     DamageFinder damage_;
@@ -48,5 +52,7 @@ class WindowPicture {
     Uint32 mappedFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     uint32_t colourOf_[256] = {};
     std::vector<SDL_Rect> updated_;
+    const char* sign_ = nullptr;
+    uint32_t alphaMask_ = 0;
     int64_t pixelsPushed_ = 0;
 };

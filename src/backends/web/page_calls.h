@@ -15,6 +15,8 @@ void korval_page_wait_keys();
 void korval_page_sleep(double untilMs); // until korval_page_now_ms() reaches untilMs
 int korval_page_audio_rate();
 void korval_page_audio_run(int running);
+// What the game shows as it waits: a WaitScreen, its value, and the score.
+void korval_page_screen(int screen, int value, int won, int lost);
 
 // The game's side the page calls, in web_backend.cpp (and main).
 const float* korval_render_audio(int count);
@@ -22,4 +24,6 @@ const float* korval_render_audio(int count);
 int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity);
 // A buffer of at least capacity bytes for korval_keys_for_tap, or null when it has fewer.
 uint8_t* korval_tap_buffer(int capacity);
+// A key press's codes: what they mean where the game waits, into out; returns how many.
+int korval_keys_for_press(const uint8_t* press, int count, uint8_t* out, int capacity);
 }

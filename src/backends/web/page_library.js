@@ -49,4 +49,8 @@ mergeInto(LibraryManager.library, {
   korval_page_audio_run: function (running) {
     Module['page'].audioRun(!!running);
   },
+
+  korval_page_screen: function (screen, value, won, lost) {
+    Module['page'].screen(screen, value, won, lost);
+  },
 });

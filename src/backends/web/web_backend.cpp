@@ -201,3 +201,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* korval_tap_buffer(int capacity) {
     static uint8_t buffer[TapBufferBytes];
     return capacity >= 0 && capacity <= TapBufferBytes ? buffer : nullptr;
 }
+
+// ---- What the game shows, and its keys that act (platform/pointer_areas.h) ----
+
+void WebBackend::screenDeclared(const ScreenFacts& facts) {
+    korval_page_screen(static_cast<int>(facts.screen), facts.value, facts.won, facts.lost);
+}
+
+// What a key press (its codes, as a device types them) means where the game waits: at most
+// `capacity` codes into `out`, which may be where the press lies; none when it does nothing there.
+extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_press(const uint8_t* press, int count,
+                                                          uint8_t* out, int capacity) {
+    if (press == nullptr || out == nullptr || count < 0) return 0;
+    const std::vector<uint8_t> codes = KeysForPress(std::vector<uint8_t>(press, press + count));
+    const int n = std::min(static_cast<int>(codes.size()), std::max(capacity, 0));
+    for (int i = 0; i < n; ++i) out[i] = codes[static_cast<std::size_t>(i)];
+    return n;
+}

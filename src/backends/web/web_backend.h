@@ -31,6 +31,7 @@ class WebBackend final : public Backend {
     void sleepUntil(int64_t micros) override;
     // A run of short waits keeps one running deadline, however late each turn of the page ends.
     int64_t delayStartMicros(int64_t now) override;
+    void screenDeclared(const ScreenFacts& facts) override;
 
     // Puts up the picture last presented, if it is not up yet: at the program's end.
     void showLastPicture();
