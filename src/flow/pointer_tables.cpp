@@ -19,13 +19,13 @@ std::vector<PointerArea> ShellAreas(int arrowSlot) {
 
 std::vector<PointerArea> MenuRowAreas(int highlightedTop) {
     // Neighbouring bars share two pixel rows; each row's area ends where the next bar begins.
-    constexpr int MenuLeft = 20, MenuRight = 620, LastBottom = MenuTops[2] + 30;
+    constexpr int LastBottom = MenuTops[2] + MenuBarHeight;
     int highlighted = 0;
     while (highlighted < 2 && MenuTops[highlighted] != highlightedTop) ++highlighted;
     std::vector<PointerArea> areas;
     for (int row = 0; row < 3; ++row) {
         const int bottom = row < 2 ? MenuTops[row + 1] - 1 : LastBottom;
-        PointerArea area{MenuLeft, MenuTops[row], MenuRight, bottom, {}};
+        PointerArea area{MenuBarLeft, MenuTops[row], MenuBarRight, bottom, {}};
         if (row > highlighted) AppendScanKey(area.codes, ScanDown, row - highlighted);
         if (row < highlighted) AppendScanKey(area.codes, ScanUp, highlighted - row);
         AppendCharacter(area.codes, KeyEnter);
