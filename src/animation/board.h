@@ -1,7 +1,41 @@
-// Board geometry shared by every shell animation, and the kinds of shuffle move.
+// The board's geometry, named once for drawing and for tap areas: its panels, the status line,
+// the menu's rows and the shells; and the kinds of shuffle move.
 #pragma once
 
 #include "platform/graphics.h"
+
+// A rectangle of the picture, both corners included.
+struct BoardRect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+constexpr BoardRect TitlePanel{11, 10, 399, 69};
+constexpr BoardRect ScorePanel{412, 10, 629, 69};
+constexpr BoardRect BoardPanel{11, 80, 629, 409};
+constexpr BoardRect StatusPanel{11, 420, 629, 469};
+// The part of the status panel that its messages clear, and where they start.
+constexpr BoardRect StatusTextArea{20, 435, 620, 465};
+constexpr int StatusTextX = 20;
+constexpr int StatusTextY = 445;
+constexpr int ScoreTextX = 420;
+constexpr int ScoreTextY = 45;
+
+// The after-round menu's three highlight bars: fixed tops, whatever line step the font has; a
+// bar covers its top row to top + MenuBarHeight, so neighbouring bars share two pixel rows.
+constexpr int MenuTops[3] = {209, 238, 267};
+constexpr int MenuRowStep = 29;
+constexpr int MenuBarLeft = 20;
+constexpr int MenuBarRight = 620;
+constexpr int MenuBarHeight = 30;
+static_assert(MenuTops[1] - MenuTops[0] == MenuRowStep && MenuTops[2] - MenuTops[1] == MenuRowStep);
+
+// A solid bar over the rectangle in the current fill.
+inline void BarOver(const BoardRect& rect) {
+    Bar(rect.left, rect.top, rect.right, rect.bottom);
+}
 
 constexpr int BoardColour = DarkGray;
 constexpr int ShellColour = Green;

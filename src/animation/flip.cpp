@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "animation/board.h"
-#include "game/game_keys.h"
+#include "animation/game_keys.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/numbers.h"

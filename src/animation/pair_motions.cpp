@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "animation/board.h"
-#include "game/game_keys.h"
+#include "animation/game_keys.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 

@@ -20,17 +20,17 @@ void DrawDarkBevel(const PanelBevel& panel, int colour) {
 
 void DrawBoardPanels() {
     SetFillStyle(SolidFill, Blue);
-    Bar(412, 10, 629, 69);
-    Bar(11, 10, 399, 69);
+    BarOver(ScorePanel);
+    BarOver(TitlePanel);
     DrawLightBevel(TitleBevel, LightCyan);
     DrawDarkBevel(TitleBevel, Cyan);
     DrawLightBevel(ScoreBevel, LightCyan);
     DrawDarkBevel(ScoreBevel, Cyan);
     DrawLightBevel(BoardBevel, White);
     DrawDarkBevel(BoardBevel, LightGray);
-    Bar(11, 420, 629, 469);
+    BarOver(StatusPanel);
     SetFillStyle(SolidFill, DarkGray);
-    Bar(11, 80, 629, 409);
+    BarOver(BoardPanel);
     SetFillStyle(SolidFill, Blue);
     DrawLightBevel(StatusBevel, LightCyan);
     DrawDarkBevel(StatusBevel, Cyan);

@@ -1,6 +1,8 @@
 // The four bevelled panels of the playing board.
 #pragma once
 
+#include "animation/board.h"
+
 // A panel's bevel: three light lines along the top and left, then three dark lines along the
 // bottom and right. The panels differ in where their dark lines stop, so each gives its ends.
 struct PanelBevel {
@@ -12,10 +14,14 @@ struct PanelBevel {
     int darkEndY; // where the dark right lines stop
 };
 
-constexpr PanelBevel TitleBevel{10, 10, 399, 69, 400, 73};
-constexpr PanelBevel ScoreBevel{411, 10, 629, 69, 630, 73};
-constexpr PanelBevel BoardBevel{10, 80, 629, 409, 633, 410};
-constexpr PanelBevel StatusBevel{10, 420, 629, 469, 633, 470};
+constexpr PanelBevel BevelAround(const BoardRect& panel, int darkEndX, int darkEndY) {
+    return {panel.left - 1, panel.top, panel.right, panel.bottom, darkEndX, darkEndY};
+}
+
+constexpr PanelBevel TitleBevel = BevelAround(TitlePanel, 400, 73);
+constexpr PanelBevel ScoreBevel = BevelAround(ScorePanel, 630, 73);
+constexpr PanelBevel BoardBevel = BevelAround(BoardPanel, 633, 410);
+constexpr PanelBevel StatusBevel = BevelAround(StatusPanel, 633, 470);
 
 void DrawLightBevel(const PanelBevel& panel, int colour);
 void DrawDarkBevel(const PanelBevel& panel, int colour);

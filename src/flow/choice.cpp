@@ -1,5 +1,6 @@
 #include "flow/choice.h"
 
+#include "animation/board.h"
 #include "animation/flip.h"
 #include "flow/pointer_tables.h"
 #include "flow/round_menu.h"
@@ -48,15 +49,15 @@ namespace {
 
 void DrawChoicePrompt() {
     SetFillStyle(SolidFill, Blue);
-    Bar(11, 420, 629, 469);
+    BarOver(StatusPanel);
     SetColor(Yellow);
-    OutTextXY(20, 445, "Indicate the marked shell");
+    OutTextXY(StatusTextX, StatusTextY, "Indicate the marked shell");
     // Deliberate: "<" and ">" are drawn over the two dashes so they read as a double-headed
     // arrow before "Enter".
     int a = 620 - TextWidth("-- Enter");
-    OutTextXY(a, 445, "-- Enter");
-    OutTextXY(a, 445, "<");
-    OutTextXY(625 - TextWidth("- Enter"), 445, ">");
+    OutTextXY(a, StatusTextY, "-- Enter");
+    OutTextXY(a, StatusTextY, "<");
+    OutTextXY(625 - TextWidth("- Enter"), StatusTextY, ">");
 }
 
 // Moves the arrow until Enter; returns the slot it points at.
@@ -85,15 +86,15 @@ int ChooseShell() {
 
 void FlashScorePanel() {
     SetFillStyle(SolidFill, LightBlue);
-    Bar(412, 10, 629, 69);
+    BarOver(ScorePanel);
 }
 
 void RewriteScore() {
     SetFillStyle(SolidFill, Blue);
-    Bar(412, 10, 629, 69);
+    BarOver(ScorePanel);
     SetColor(Yellow);
-    WriteStatusText(420, 45, "Score : ");
-    WriteStatusText(420 + TextWidth("Score : "), 45, ScoreText());
+    WriteStatusText(ScoreTextX, ScoreTextY, "Score : ");
+    WriteStatusText(ScoreTextX + TextWidth("Score : "), ScoreTextY, ScoreText());
 }
 
 void SweepWinTone() {
@@ -104,33 +105,44 @@ void SweepWinTone() {
     NoSound();
 }
 
+void ShowHit(int chosenSlot) {
+    winCount = static_cast<int16_t>(winCount + 1);
+    DeclareScreen(VerdictScreen(true));
+    FlashScorePanel();
+    SweepWinTone();
+    RewriteScore();
+    FlipShell(chosenSlot, ShellMark::Shown, ShellTurn::Closing);
+}
+
+void ShowMiss(int markedSlot) {
+    lossCount = static_cast<int16_t>(lossCount + 1);
+    DeclareScreen(VerdictScreen(false));
+    FlashScorePanel();
+    Sound(50);
+    Delay(150);
+    NoSound();
+    RewriteScore();
+    // The chosen shell stays open, empty, while the marked one shows where the mark was.
+    FlipShell(markedSlot, ShellMark::Shown, ShellTurn::Opening);
+    Delay(1000);
+    FlipShell(markedSlot, ShellMark::Shown, ShellTurn::Closing);
+}
+
+// Turns the chosen shell over and tells the verdict by panel, sound and score.
+void JudgeChoice(int chosenSlot, int markedSlot) {
+    const bool won = chosenSlot == markedSlot;
+    FlipShell(chosenSlot, won ? ShellMark::Shown : ShellMark::Hidden, ShellTurn::Opening);
+    EraseArrow(chosenSlot);
+    if (won)
+        ShowHit(chosenSlot);
+    else
+        ShowMiss(markedSlot);
+}
+
 } // namespace
 
 RoundOutcome AskForShell(int markedSlot) {
-    int arrowSlot = ChooseShell();
-    bool won = arrowSlot == markedSlot;
-    FlipShell(arrowSlot, won ? ShellMark::Shown : ShellMark::Hidden, ShellTurn::Opening);
-    EraseArrow(arrowSlot);
-    if (won) {
-        winCount = static_cast<int16_t>(winCount + 1);
-        DeclareScreen(VerdictScreen(won));
-        FlashScorePanel();
-        SweepWinTone();
-        RewriteScore();
-        FlipShell(arrowSlot, ShellMark::Shown, ShellTurn::Closing);
-    } else {
-        lossCount = static_cast<int16_t>(lossCount + 1);
-        DeclareScreen(VerdictScreen(won));
-        FlashScorePanel();
-        Sound(50);
-        Delay(150);
-        NoSound();
-        RewriteScore();
-        // The chosen shell stays open, empty, while the marked one shows where the mark was.
-        FlipShell(markedSlot, ShellMark::Shown, ShellTurn::Opening);
-        Delay(1000);
-        FlipShell(markedSlot, ShellMark::Shown, ShellTurn::Closing);
-    }
+    JudgeChoice(ChooseShell(), markedSlot);
     Delay(1000);
     return AfterRoundMenu();
 }

@@ -34,12 +34,12 @@ ScreenFacts WithScore(WaitScreen screen, int value) {
 
 std::vector<PointerArea> MenuRowAreas(int highlightedTop) {
     // Neighbouring bars share two pixel rows; each row's area ends where the next bar begins.
-    constexpr int MenuLeft = 20, MenuRight = 620, LastBottom = MenuTops[2] + 30;
+    constexpr int LastBottom = MenuTops[2] + MenuBarHeight;
     const int highlighted = MenuRow(highlightedTop);
     std::vector<PointerArea> areas;
     for (int row = 0; row < 3; ++row) {
         const int bottom = row < 2 ? MenuTops[row + 1] - 1 : LastBottom;
-        PointerArea area{MenuLeft, MenuTops[row], MenuRight, bottom, {}};
+        PointerArea area{MenuBarLeft, MenuTops[row], MenuBarRight, bottom, {}};
         if (row > highlighted) AppendScanKey(area.codes, ScanDown, row - highlighted);
         if (row < highlighted) AppendScanKey(area.codes, ScanUp, highlighted - row);
         AppendCharacter(area.codes, KeyEnter);

@@ -2,12 +2,13 @@
 
 #include "animation/board.h"
 #include "animation/flip.h"
+#include "animation/game_keys.h"
 #include "animation/shuffle.h"
+#include "animation/status_line.h"
 #include "flow/board_panels.h"
 #include "flow/choice.h"
 #include "flow/pointer_tables.h"
 #include "flow/shuffle_clock.h"
-#include "game/game_keys.h"
 #include "game/score.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -35,10 +36,10 @@ void DrawTitle() {
 void DrawScoreLine() {
     SetColor(Yellow);
     SetTextStyle(SmallFont, 0, 8);
-    WriteStatusText(420, 45, "Score :");
+    WriteStatusText(ScoreTextX, ScoreTextY, "Score :");
     // Deliberate: the figures stand one space's width further right than the label's end,
     // because the offset is measured on "Score : " with its trailing space.
-    OutTextXY(420 + TextWidth("Score : "), 45, ScoreText());
+    OutTextXY(ScoreTextX + TextWidth("Score : "), ScoreTextY, ScoreText());
 }
 
 void IdleWait() {

@@ -1,8 +1,8 @@
 #include "flow/round_menu.h"
 
+#include "animation/status_line.h"
 #include "flow/board_panels.h"
 #include "flow/pointer_tables.h"
-#include "game/game_keys.h"
 #include "game/quit_game.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -18,15 +18,15 @@ int RowOfTop(int top) {
 }
 
 void WriteItem(int top) {
-    WriteStatusText(20, top + 11, MenuItems[RowOfTop(top)]);
+    WriteStatusText(MenuBarLeft, top + 11, MenuItems[RowOfTop(top)]);
 }
 
 } // namespace
 
 int MenuTopAfterKey(int top, int code) {
     // Deliberate: the capitals "H" and "P" share the codes of Up and Down and move the highlight.
-    if (code == ScanUp) return top == MenuTops[0] ? MenuTops[2] : top - 29;
-    if (code == ScanDown) return top == MenuTops[2] ? MenuTops[0] : top + 29;
+    if (code == ScanUp) return top == MenuTops[0] ? MenuTops[2] : top - MenuRowStep;
+    if (code == ScanDown) return top == MenuTops[2] ? MenuTops[0] : top + MenuRowStep;
     return top;
 }
 
@@ -35,12 +35,12 @@ RoundOutcome AfterRoundMenu() {
     DrawLightBevel(BoardBevel, LightCyan);
     DrawDarkBevel(BoardBevel, Cyan);
     ClearStatusLine();
-    Bar(11, 80, 629, 409);
+    BarOver(BoardPanel);
     SetColor(Yellow);
-    WriteStatusText(20, 445, "Choose ...");
+    WriteStatusLine("Choose ...");
 
     SetFillStyle(SolidFill, White);
-    Bar(20, 209, 620, 239);
+    Bar(MenuBarLeft, MenuTops[0], MenuBarRight, MenuTops[0] + MenuBarHeight);
     SetColor(Black);
     textBackground = White;
     WriteItem(MenuTops[0]);
@@ -49,9 +49,9 @@ RoundOutcome AfterRoundMenu() {
     // Deliberate: the line step is measured as the rows are written, but the rows stay at the
     // fixed tops 209, 238 and 267 whatever step the font gives.
     int lineStep = 0;
-    DrawTextChar(20, MenuTops[0] + 11, 0, ' ', lineStep, lineStep);
+    DrawTextChar(MenuBarLeft, MenuTops[0] + 11, 0, ' ', lineStep, lineStep);
     WriteItem(MenuTops[1]);
-    DrawTextChar(20, MenuTops[1] + 11, 0, ' ', lineStep, lineStep);
+    DrawTextChar(MenuBarLeft, MenuTops[1] + 11, 0, ' ', lineStep, lineStep);
     WriteItem(MenuTops[2]);
 
     // Deliberate: a blocking read, so Esc, N and P have no meaning here.
@@ -65,11 +65,11 @@ RoundOutcome AfterRoundMenu() {
         top = MenuTopAfterKey(top, code);
         if (top != previousTop) {
             SetFillStyle(SolidFill, Blue);
-            Bar(20, previousTop, 620, previousTop + 30);
+            Bar(MenuBarLeft, previousTop, MenuBarRight, previousTop + MenuBarHeight);
             SetColor(White);
             WriteItem(previousTop);
             SetFillStyle(SolidFill, White);
-            Bar(20, top, 620, top + 30);
+            Bar(MenuBarLeft, top, MenuBarRight, top + MenuBarHeight);
             SetColor(Black);
             WriteItem(top);
         }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/game_keys.h"
 #include "backends/headless/headless_backend.h"
-#include "game/game_keys.h"
 #include "game/round_outcome.h"
 #include "game/speed_table.h"
 #include "platform/graphics.h"

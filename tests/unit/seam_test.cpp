@@ -122,8 +122,8 @@ TEST(Layers, TheGuardCatchesUpwardAndForbiddenIncludes) {
         bool breach;
     };
     const Case cases[] = {
-        {"animation", "#include \"flow/game_keys.h\"", true},
-        {"animation", "#include \"game/game_keys.h\"", false},
+        {"animation", "#include \"flow/round.h\"", true},
+        {"animation", "#include \"game/quit_game.h\"", false},
         {"game", "#include \"animation/board.h\"", true},
         {"platform", "#include \"game/quit_game.h\"", true},
         {"platform", "#include \"backends/sdl/key_map.h\"", true},

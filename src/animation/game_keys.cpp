@@ -1,14 +1,12 @@
-#include "game/game_keys.h"
+#include "animation/game_keys.h"
 
-#include <string>
-
+#include "animation/status_line.h"
 #include "game/quit_game.h"
 #include "game/round_outcome.h"
 #include "game/score.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/pointer_areas.h"
-#include "text/text_writer.h"
 
 namespace {
 
@@ -20,7 +18,7 @@ int UpperCase(int code) {
 void PauseGame() {
     ClearStatusLine();
     SetColor(Yellow);
-    WriteStatusText(20, 445, "Game paused - press any key ...");
+    WriteStatusLine("Game paused - press any key ...");
     const ScreenDeclaration before = DeclaredScreen();
     DeclareScreen({{WaitScreen::Paused, 0, winCount, lossCount}, KeysThatAct::Any, {}});
     WaitForKey();
@@ -32,15 +30,6 @@ void PauseGame() {
 }
 
 } // namespace
-
-void ClearStatusLine() {
-    SetFillStyle(SolidFill, Blue);
-    Bar(20, 435, 620, 465);
-}
-
-void WriteKeyHelp() {
-    WriteStatusText(20, 445, "Esc - Quit, N - New game, P - Pause");
-}
 
 void PollGameKeys() {
     // One character per call: an arrow's scan code is judged at the next poll, so the Down
