@@ -1,5 +1,6 @@
 # Shared by the tests that play the real game in a private X server. Sourced; the caller
 # defines `work` (its scratch folder) and `fail MESSAGE`, and kills $xvfb_pid when it ends.
+# shellcheck shell=bash disable=SC2154
 
 # A private X server of the given size (e.g. 800x600) on a free display: Xvfb picks the number
 # and reports it when ready. -noreset: no server reset when the last client leaves, which would
@@ -17,7 +18,8 @@ start_xvfb() {
         sleep 0.1
     done
     [ -s "$work/display" ] || fail "Xvfb reported no display"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
 }
 
 # Waits for the game's window "KORVAL" and focuses it; sets window. $1 is the game's process,

@@ -7,6 +7,7 @@
 #                            picture, the page<->game contract and the tests' sound measure, in
 #                            Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
+#   run.sh lint              ESLint on web/, tests/web/ and bench/ (eslint.config.mjs)
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
 #   run.sh layout            the page's layout on a table of screens (layout_test.mjs)
@@ -40,6 +41,15 @@ modules)
 serve)
     exec node --test "$here/serve_test.mjs"
     ;;
+lint)
+    if [ ! -f "$here/node_modules/eslint/bin/eslint.js" ]; then
+        echo "skipped: eslint is missing (scripts/install-deps.sh test installs it with npm ci)"
+        exit 77
+    fi
+    cd "$root"
+    exec node "$here/node_modules/eslint/bin/eslint.js" --config "$here/eslint.config.mjs" \
+        --max-warnings 0 web tests/web bench
+    ;;
 page | pointer | layout | ending | install | notes)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
@@ -66,7 +76,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | lint | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac
