@@ -4,8 +4,8 @@
 #   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
 #   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture, the page<->game contract and the tests' sound measure, in
-#                            Node (no browser, no build)
+#                            picture, the page<->game contract, the tests' sound measure and
+#                            who imports whom, in Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh lint              ESLint on web/, tests/web/ and bench/ (eslint.config.mjs)
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
@@ -36,7 +36,7 @@ keys)
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
         "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
-        "$here/sound_test.mjs"
+        "$here/sound_test.mjs" "$here/page_imports_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
