@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/program_state.h"
 #include "platform/text_screen.h"
 
 namespace {
 bool runErrorReported = false;
+const ProgramStateReset reportReset([] { runErrorReported = false; });
 
 // A stable "segment:offset" for the report: a hash of the source file and the line. The file
 // counts from the source folder on, so every build of the same code reports the same place.
