@@ -1,14 +1,24 @@
 // A desktop game played beside korval-sim: korval-sim's scratch folder (SimFolder), with a
-// desktop/ folder in it where the desktop game runs on the same speed table, and the working
-// folder given back after the test.
+// desktop/ folder in it where the desktop game runs on the same speed table, its window
+// offscreen and its sound nowhere; the working folder and the environment given back after the
+// test.
 #pragma once
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
+#include "backends/common/console_font_file.h"
+#include "backends/sdl/sdl_backend.h"
+#include "flow/run_game.h"
+#include "platform/random.h"
+#include "platform/trace.h"
 #include "sim_runner.h"
 
 inline bool HaveOffscreenVideo() {
@@ -17,14 +27,27 @@ inline bool HaveOffscreenVideo() {
     return false;
 }
 
+// What the desktop game did: its exit code, its standard output and its trace.
+struct DesktopRun {
+    int code = 0;
+    std::string output;
+    std::string trace;
+};
+
 class DesktopBesideSim : public ::testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directories(desktop());
         std::filesystem::copy_file(sim.path() / "vysl.txt", desktop() / "vysl.txt");
         previous_ = std::filesystem::current_path();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    void TearDown() override { std::filesystem::current_path(previous_); }
+    void TearDown() override {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_AUDIODRIVER");
+        std::filesystem::current_path(previous_);
+    }
 
     std::filesystem::path desktop() const { return sim.path() / "desktop"; }
 
@@ -35,6 +58,40 @@ class DesktopBesideSim : public ::testing::Test {
             sim.Run("--seed " + std::to_string(seed) + " " + args, {.wallSeconds = 60});
         simOutput = run.out;
         return run.status;
+    }
+
+    // The whole game on the player (the desktop backend or one made from it) in desktop(), with
+    // the stock console font, seeded as korval-sim's --seed seeds it.
+    DesktopRun PlayDesktop(SdlBackend& player, uint32_t seed) {
+        std::filesystem::current_path(desktop());
+        UseStockConsoleFont();
+        DesktopRun run;
+        std::FILE* trace = std::tmpfile();
+        if (trace == nullptr) {
+            ADD_FAILURE() << "no file for the trace";
+            return run;
+        }
+        {
+            BackendScope scope(player);
+            SetTraceFile(trace);
+            testing::internal::CaptureStdout();
+            run.code = RunProgram([seed] { RandSeed = seed; });
+            run.output = testing::internal::GetCapturedStdout();
+            SetTraceFile(nullptr);
+        }
+        std::rewind(trace);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
+            run.trace.append(buffer, n);
+        std::fclose(trace);
+        return run;
+    }
+
+    // The number of korval-sim's last snapshot in snaps/: the text screen with the sign-off.
+    int LastSnapshot() const {
+        return static_cast<int>(
+            std::distance(std::filesystem::directory_iterator(sim.path() / "snaps"),
+                          std::filesystem::directory_iterator()));
     }
 
     SimFolder sim; // korval-sim's folder: its trace, snapshots and the like
