@@ -206,15 +206,9 @@ expect_text_screen() {
 
 # Waits for the game to end with exit code 1 ($2 says after what).
 expect_exit_1() {
-    local status=0
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "korval did not end after $2"
-    wait "$game_pid" || status=$?
+    wait_for_exit "$game_pid" "$2"
     game_pid=""
-    [ "$status" = 1 ] || fail "exit code $status after $2, expected 1"
+    [ "$exit_status" = 1 ] || fail "exit code $exit_status after $2, expected 1"
 }
 
 # Waits for the game to end and checks exit code 1 and the sign-off of the headless run.
@@ -505,15 +499,9 @@ for row in "${report_cases[@]}"; do
         [ -n "$shown" ] && break
     done
     [ -n "$shown" ] || fail "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
-    status=0
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$name: korval did not end after the report"
-    wait "$game_pid" || status=$?
+    wait_for_exit "$game_pid" "the report ($name)"
     game_pid=""
-    [ "$status" = "$code" ] || fail "$name: exit code $status, expected $code"
+    [ "$exit_status" = "$code" ] || fail "$name: exit code $exit_status, expected $code"
     grep -Eq "^$report [0-9A-F]{4}:[0-9A-F]{4}\.$(printf '\r')?\$" "$work/$name/stdout.txt" ||
         fail "$name: standard output '$(cat "$work/$name/stdout.txt")'"
     echo "$name: the report on the window's text screen, on standard output, exit code $code"

@@ -1,6 +1,7 @@
 # Shared by the tests that play the real game in a private X server. Sourced; the caller
-# defines `work` (its scratch folder) and `fail MESSAGE`, and kills $xvfb_pid when it ends.
-# shellcheck shell=bash disable=SC2154
+# defines `work` (its scratch folder) and `fail MESSAGE`, and kills $xvfb_pid when it ends; the
+# helpers set variables for it (window, exit_status).
+# shellcheck shell=bash disable=SC2154,SC2034
 
 # A private X server of the given size (e.g. 800x600) on a free display: Xvfb picks the number
 # and reports it when ready. -noreset: no server reset when the last client leaves, which would
@@ -35,6 +36,19 @@ wait_for_window() {
     done
     [ -n "$window" ] || fail "no window titled KORVAL"
     xdotool windowfocus --sync "$window"
+}
+
+# Waits up to 10 s for the game's process $1 to end, and sets exit_status to its exit code;
+# fails when it runs on ($2 says after what).
+wait_for_exit() {
+    local pid=$1
+    exit_status=0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "korval did not end after $2"
+    wait "$pid" || exit_status=$?
 }
 
 # Waits until the window (or with a third argument "root", the whole screen) shows exactly the
