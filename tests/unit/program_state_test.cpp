@@ -4,6 +4,7 @@
 #include "game/score.h"
 #include "game/speed_table.h"
 #include "game_test_support.h"
+#include "platform/console.h"
 #include "platform/program_exit.h"
 #include "platform/program_state.h"
 #include "platform/random.h"
