@@ -7,12 +7,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "backends/common/console_font_file.h"
 #include "backends/sdl/sdl_backend.h"
@@ -27,11 +32,43 @@ inline bool HaveOffscreenVideo() {
     return false;
 }
 
-// What the desktop game did: its exit code, its standard output and its trace.
+// What the desktop game did: its exit code, its standard output and its trace; cutShort when
+// it ran for a minute and was closed.
 struct DesktopRun {
     int code = 0;
     std::string output;
     std::string trace;
+    bool cutShort = false;
+};
+
+// Closes the window after a minute, should the game wait for something that never comes.
+class Watchdog {
+  public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return stop_; })) {
+                  fired = true;
+                  SDL_Event quit{};
+                  quit.type = SDL_QUIT;
+                  SDL_PushEvent(&quit);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    std::atomic<bool> fired = false;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 class DesktopBesideSim : public ::testing::Test {
@@ -72,12 +109,14 @@ class DesktopBesideSim : public ::testing::Test {
             return run;
         }
         {
+            Watchdog watchdog;
             BackendScope scope(player);
             SetTraceFile(trace);
             testing::internal::CaptureStdout();
             run.code = RunProgram([seed] { RandSeed = seed; });
             run.output = testing::internal::GetCapturedStdout();
             SetTraceFile(nullptr);
+            run.cutShort = watchdog.fired;
         }
         std::rewind(trace);
         char buffer[4096];

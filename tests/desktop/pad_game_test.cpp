@@ -8,18 +8,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "backends/common/whole_scale.h"
@@ -187,36 +182,6 @@ class PadPlayer : public SdlBackend {
     bool escPressed_ = false;
 };
 
-// Closes the window after a minute, should a press never arrive.
-class Watchdog {
-  public:
-    Watchdog()
-        : thread_([this] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return stop_; })) {
-                  fired = true;
-                  SDL_Event quit{};
-                  quit.type = SDL_QUIT;
-                  SDL_PushEvent(&quit);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-    std::atomic<bool> fired = false;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
 // A trace without its times and without the time of day, which the two runs take differently.
 std::vector<std::string> TraceCalls(const std::string& trace) {
     std::vector<std::string> calls;
@@ -258,17 +223,12 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     DesktopRun run;
     std::vector<std::string> failures;
-    bool watchdogFired = false;
     {
         PadPlayer player(sim.path() / "snaps");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         player.pads.push_back(PlugInPad());
         ASSERT_NE(player.pads[0], nullptr) << SDL_GetError();
-        {
-            Watchdog watchdog;
-            run = PlayDesktop(player, Seed);
-            watchdogFired = watchdog.fired;
-        }
+        run = PlayDesktop(player, Seed);
         if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
         player.Compare(LastSnapshot());
         failures = player.failures;
@@ -276,7 +236,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
             if (pad != nullptr) Unplug(pad);
     }
 
-    EXPECT_FALSE(watchdogFired) << "a pad press never reached the game";
+    EXPECT_FALSE(run.cutShort) << "a pad press never reached the game";
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
     EXPECT_EQ(run.code, 1) << "Esc from the pad quits";
     EXPECT_EQ(run.output, simOutput);

@@ -68,11 +68,9 @@ PictureFit WindowFit(int width, int height) {
                       ScaleRule::AnySize);
 }
 
-void PushClick(int x, int y) {
-    const PictureFit fit = WindowFit(ScreenWidth, ScreenHeight);
-    // The middle of the game pixel's span in the window.
-    const int windowX = fit.rect.x + (2 * x + 1) * fit.rect.width / (2 * ScreenWidth);
-    const int windowY = fit.rect.y + (2 * y + 1) * fit.rect.height / (2 * ScreenHeight);
+// The left button down at a point of the window, moved by (moveX, moveY) while down, and up at
+// (upX, upY) from the point.
+void PushPress(int windowX, int windowY, int moveX, int moveY, int upX, int upY) {
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.button = SDL_BUTTON_LEFT;
@@ -81,9 +79,29 @@ void PushClick(int x, int y) {
     event.button.x = windowX;
     event.button.y = windowY;
     SDL_PushEvent(&event);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = SDL_BUTTON_LMASK;
+    motion.motion.x = windowX + moveX;
+    motion.motion.y = windowY + moveY;
+    SDL_PushEvent(&motion);
     event.type = SDL_MOUSEBUTTONUP;
     event.button.state = SDL_RELEASED;
+    event.button.x = windowX + upX;
+    event.button.y = windowY + upY;
     SDL_PushEvent(&event);
+}
+
+// Two drags a window pixel beyond the 8 px slop, which send nothing (moved away and back, and
+// let go away), then a click that trembles within the slop.
+void PushClick(int x, int y) {
+    const PictureFit fit = WindowFit(ScreenWidth, ScreenHeight);
+    // The middle of the game pixel's span in the window.
+    const int windowX = fit.rect.x + (2 * x + 1) * fit.rect.width / (2 * ScreenWidth);
+    const int windowY = fit.rect.y + (2 * y + 1) * fit.rect.height / (2 * ScreenHeight);
+    PushPress(windowX, windowY, 0, -9, 0, 0);
+    PushPress(windowX, windowY, 0, 0, 9, 0);
+    PushPress(windowX, windowY, 8, -8, 0, 0);
 }
 
 // The desktop backend on korval-sim's virtual clock, with a player who clicks.
@@ -282,6 +300,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
         heldReadings = player.heldClockReadings;
     }
 
+    EXPECT_FALSE(run.cutShort) << "the game waited for something that never came";
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
     EXPECT_EQ(run.code, 1) << "the Quit row quits";
     EXPECT_EQ(run.output, simOutput);
