@@ -70,7 +70,8 @@ cp "$here/data/vysl.txt" "$work/sim/"
 
 # Waits until the window shows the snapshot $1 enlarged by the scale $2.
 wait_for_screen() {
-    local reference="$work/ref-$2-$(basename "$1")"
+    local reference
+    reference="$work/ref-$2-$(basename "$1")"
     [ -f "$reference" ] || convert "$1" -sample "${2}00%" "$reference"
     expect_screen "$reference" "$work/shot.png"
 }

@@ -20,8 +20,9 @@ fi
 export SOURCE_DATE_EPOCH
 # All of Debian's hardening, bindnow included.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-export CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -ffile-prefix-map=$source_dir=. -ffile-prefix-map=$build_dir=build"
-export LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -ffile-prefix-map=$source_dir=. -ffile-prefix-map=$build_dir=build"
+LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
+export CXXFLAGS LDFLAGS
 cmake --preset deb -B "$build_dir" "$@" >/dev/null
 cmake --build "$build_dir" -j"${KORVAL_JOBS:-$(nproc)}"
 (cd "$build_dir" && cpack -G DEB)

@@ -17,7 +17,7 @@ test=("${play[@]}" "${web[@]}"
       libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick openbox
       dpkg-dev file lintian appstream desktop-file-utils man-db # building and checking the .deb
       clang libclang-rt-14-dev llvm # the sanitizer build, libFuzzer, symbolized reports
-      clang-format # the format test
+      clang-format shellcheck # the format and shellcheck tests
       chromium firefox-esr webkit2gtk-driver) # the browser tests, in all three engines
 case "${1:-}" in
 play) packages=("${play[@]}") ;;
@@ -45,8 +45,8 @@ if [ ${#missing[@]} -gt 0 ]; then
         apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The browser tests' drivers (playwright-core, puppeteer-core, selenium-webdriver), as locked,
-# from the npm registry.
+# The browser tests' drivers (playwright-core, puppeteer-core, selenium-webdriver) and ESLint, as
+# locked, from the npm registry.
 if [ "$1" = test ]; then
     web_tests=tests/web
     if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||

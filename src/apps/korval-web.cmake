@@ -2,8 +2,9 @@
 # build-web/page/, with the fonts embedded. web/CMakeLists.txt puts the page's other files
 # beside them.
 
-# The page reads the console font unpacked: no zlib in the page.
+# The page reads the console font unpacked (no zlib in the page), at page_console_font inside it.
 set(KORVAL_PAGE_CONSOLE_FONT ${CMAKE_BINARY_DIR}/Lat15-VGA16.psf)
+set(page_console_font /fonts/Lat15-VGA16.psf)
 add_custom_command(OUTPUT ${KORVAL_PAGE_CONSOLE_FONT}
                    COMMAND gzip -dc ${KORVAL_CONSOLE_FONT} > ${KORVAL_PAGE_CONSOLE_FONT}
                    DEPENDS ${KORVAL_CONSOLE_FONT}
@@ -13,7 +14,7 @@ add_custom_target(korval_console_font DEPENDS ${KORVAL_PAGE_CONSOLE_FONT})
 # The Hershey fonts sit at the same path inside the page as on the desktop, so the platform
 # reads them the same way.
 set(embedded ${KORVAL_PAGE_CONSOLE_FONT})
-set(embed_options "SHELL:--embed-file ${KORVAL_PAGE_CONSOLE_FONT}@/fonts/Lat15-VGA16.psf")
+set(embed_options "SHELL:--embed-file ${KORVAL_PAGE_CONSOLE_FONT}@${page_console_font}")
 foreach(font futural futuram gothiceng)
   set(file ${KORVAL_FONT_DIR}/${font}.jhf)
   if(NOT EXISTS ${file})
@@ -62,6 +63,7 @@ list(JOIN waiting_calls "," waiting_calls)
 
 add_executable(korval_web korval_web.cpp)
 target_link_libraries(korval_web PRIVATE korval_flow korval_web_backend)
+target_compile_definitions(korval_web PRIVATE KORVAL_PAGE_CONSOLE_FONT="${page_console_font}")
 set_target_properties(korval_web PROPERTIES OUTPUT_NAME korval SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${KORVAL_PAGE_DIR})
 target_link_options(korval_web PRIVATE

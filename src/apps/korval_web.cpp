@@ -18,7 +18,7 @@
 
 namespace {
 // The console font of the text screen, unpacked into the page at build time.
-constexpr const char* PageConsoleFont = "/fonts/Lat15-VGA16.psf";
+constexpr const char* PageConsoleFont = KORVAL_PAGE_CONSOLE_FONT;
 
 void UsePageConsoleFont() {
     std::ifstream in(PageConsoleFont, std::ios::binary);

@@ -23,8 +23,10 @@ int RunProgram(const std::function<void()>& afterSeeding) {
     try {
         try {
             LoadSpeedTable();
-            int graphDriver = 3;
-            int graphMode = 2;
+            // Deliberate: what InitGraph reports goes unread, as ever; drawing without a screen
+            // halts with the graphics error.
+            int graphDriver = 0;
+            int graphMode = 0;
             InitGraph(graphDriver, graphMode, "");
             Randomize();
             if (afterSeeding) afterSeeding();

@@ -3,6 +3,7 @@
 #include "game/speed_table.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
 
@@ -14,7 +15,7 @@ void QuitGame() {
     // The close button or a signal during the sign-off only cuts it short: the game is already
     // quitting, and quitting again would find the table file closed.
     try {
-        Delay(1500);
+        Delay(LastWordsShown_ms);
     } catch (const WindowClosed&) {
     }
     Halt(1);

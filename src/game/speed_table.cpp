@@ -1,14 +1,23 @@
 #include "game/speed_table.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/numbers.h"
 #include "platform/program_exit.h"
+#include "platform/program_state.h"
 
 SpeedEntry SpeedTable[51];
 TextFile speedFile;
 
 namespace {
+const ProgramStateReset tableReset([] {
+    std::fill(std::begin(SpeedTable), std::end(SpeedTable), SpeedEntry{});
+    if (speedFile.handle != nullptr) CloseTextFile(speedFile);
+    speedFile = {};
+});
+
 int16_t ReadSpeedLine() {
     std::string text;
     if (const int error = ReadLineText(speedFile, 5, text); error != 0) RunError(error);

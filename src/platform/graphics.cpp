@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/internal/graphics_state.h"
 #include "platform/internal/present.h"
 #include "platform/program_exit.h"

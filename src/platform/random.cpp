@@ -1,9 +1,14 @@
 #include "platform/random.h"
 
 #include "platform/backend.h"
+#include "platform/program_state.h"
 #include "platform/trace.h"
 
 uint32_t RandSeed = 0;
+
+namespace {
+const ProgramStateReset seedReset([] { RandSeed = 0; });
+}
 
 void Randomize() {
     const TimeOfDay t = CurrentBackend().timeOfDay();

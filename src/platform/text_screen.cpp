@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/program_state.h"
+
 namespace {
 constexpr uint8_t Foreground = 7; // light grey
 constexpr uint8_t Background = 0; // black
 
 TextScreen platformScreen;
+const ProgramStateReset screenReset([] { platformScreen.clear(); });
 std::optional<ConsoleFont> consoleFont;
 
 // The upper half of code page 437: letters with accents, box drawing, Greek and signs.

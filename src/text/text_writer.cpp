@@ -7,12 +7,14 @@
 
 #include "platform/graphics.h"
 #include "platform/numbers.h"
+#include "platform/program_state.h"
 #include "platform/text_output.h"
 #include "text/accent_marks.h"
 
 int textBackground = Black;
 
 namespace {
+const ProgramStateReset backgroundReset([] { textBackground = Black; });
 
 constexpr std::size_t MaxTextLength = 80;
 

@@ -206,15 +206,9 @@ expect_text_screen() {
 
 # Waits for the game to end with exit code 1 ($2 says after what).
 expect_exit_1() {
-    local status=0
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "korval did not end after $2"
-    wait "$game_pid" || status=$?
+    wait_for_exit "$game_pid" "$2"
     game_pid=""
-    [ "$status" = 1 ] || fail "exit code $status after $2, expected 1"
+    [ "$exit_status" = 1 ] || fail "exit code $exit_status after $2, expected 1"
 }
 
 # Waits for the game to end and checks exit code 1 and the sign-off of the headless run.
@@ -280,7 +274,7 @@ expect_fit() {
     while [ "$SECONDS" -lt "$until" ]; do
         if import -window "$what" -depth 8 "ppm:$shot.ppm" 2>/dev/null &&
             measured=$("$measure" "$work/sim/first.ppm" "$shot.ppm" 2>&1); then
-            local rect columns rows
+            local rect
             rect=$(awk '$1 == "rect" { print $2, $3, $4, $5 }' <<<"$measured")
             read -r _ columns_seen column_least column_most column_blur < <(grep '^columns' <<<"$measured")
             read -r _ rows_seen row_least row_most row_blur < <(grep '^rows' <<<"$measured")
@@ -322,7 +316,7 @@ check_fit() {
     expect_size "${width}x${height}"
     expect_screen "$work/$name/window-ref.png" "$work/$name/window.png"
     xdotool key alt+Return
-    if ((screen_w % 640 == 0 && screen_w / 640 * 480 <= screen_h)); then
+    if ((screen_w % 640 == 0 && (screen_w / 640) * 480 <= screen_h)); then
         placed "${snaps[0]}" $((screen_w / 640)) "$screen" "$work/$name/full-ref.png"
         expect_screen "$work/$name/full-ref.png" "$work/$name/full.png" root
         echo "$screen full screen: a whole scale, pixel for pixel"
@@ -445,7 +439,7 @@ if [ "$part" = play ]; then passed=1; exit 0; fi
 # (a background job starts with it ignored), as a terminal's Ctrl+C would find it.
 for how in TERM INT close; do
     name=goodbye-$how
-    start_game_as "$name" 'env --default-signal=INT "$korval" >stdout.txt 2>stderr.txt'
+    start_game_as "$name" "env --default-signal=INT \"\$korval\" >stdout.txt 2>stderr.txt"
     play_to_esc "$name"
     until=$((SECONDS + 60))
     until grep -q "Thank you" "$work/$name/stdout.txt" 2>/dev/null; do
@@ -530,15 +524,9 @@ for row in "${report_cases[@]}"; do
         [ -n "$shown" ] && break
     done
     [ -n "$shown" ] || fail "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
-    status=0
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$name: korval did not end after the report"
-    wait "$game_pid" || status=$?
+    wait_for_exit "$game_pid" "the report ($name)"
     game_pid=""
-    [ "$status" = "$code" ] || fail "$name: exit code $status, expected $code"
+    [ "$exit_status" = "$code" ] || fail "$name: exit code $exit_status, expected $code"
     grep -Eq "^$report [0-9A-F]{4}:[0-9A-F]{4}\.$(printf '\r')?\$" "$work/$name/stdout.txt" ||
         fail "$name: standard output '$(cat "$work/$name/stdout.txt")'"
     echo "$name: the report on the window's text screen, on standard output, exit code $code"
@@ -564,7 +552,7 @@ done
 
 # ---- Standard output a pipe whose reader has gone ----
 # The sign-off meets a closed pipe: the game neither dies of SIGPIPE nor reports a write error.
-start_game_as closed-pipe '"$korval" 2>stderr.txt > >(head -c0)'
+start_game_as closed-pipe "\"\$korval\" 2>stderr.txt > >(head -c0)"
 play_to_esc closed-pipe
 expect_exit_1 closed-pipe "Esc with standard output a closed pipe"
 echo "standard output a closed pipe: exit code 1 after the sign-off"

@@ -8,31 +8,22 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "backends/common/console_font_file.h"
 #include "backends/common/png_file.h"
 #include "backends/common/whole_scale.h"
 #include "backends/sdl/sdl_backend.h"
 #include "desktop_beside_sim.h"
-#include "flow/run_game.h"
 #include "platform/graphics.h"
-#include "platform/random.h"
-#include "platform/trace.h"
 #include "sdl_window_reader.h"
+#include "whole_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -191,43 +182,6 @@ class PadPlayer : public SdlBackend {
     bool escPressed_ = false;
 };
 
-// Closes the window after a minute, should a press never arrive.
-class Watchdog {
-  public:
-    Watchdog()
-        : thread_([this] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return stop_; })) {
-                  fired = true;
-                  SDL_Event quit{};
-                  quit.type = SDL_QUIT;
-                  SDL_PushEvent(&quit);
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-    std::atomic<bool> fired = false;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // A trace without its times and without the time of day, which the two runs take differently.
 std::vector<std::string> TraceCalls(const std::string& trace) {
     std::vector<std::string> calls;
@@ -257,7 +211,7 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     for (const Step& step : Steps) script += std::string(step.key) + " ";
     ASSERT_EQ(Sim(Seed, "--keys " + ShellQuoted(script) + " --trace keys.txt"), 3)
         << "the script ends in a wait";
-    const std::string keysTrace = ReadFile(sim.path() / "keys.txt");
+    const std::string keysTrace = ReadWholeFile(sim.path() / "keys.txt");
     const auto lastRead = keysTrace.rfind(" ReadKey ");
     ASSERT_NE(lastRead, std::string::npos);
     const long lastMs = std::stol(keysTrace.substr(keysTrace.rfind('\n', lastRead) + 1));
@@ -265,60 +219,32 @@ TEST_F(PadGame, PadsPlayAsTheKeyboardDoes) {
     ASSERT_EQ(Sim(Seed, "--keys " + ShellQuoted(script + esc) + " --snap snaps --trace trace.txt"),
               1);
 
-    // The desktop game, its window offscreen and its sound nowhere; pads count whatever window
-    // has the focus, since here none has.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The desktop game; pads count whatever window has the focus, since here none has.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    fs::current_path(desktop());
-    std::FILE* trace = std::tmpfile();
-    ASSERT_NE(trace, nullptr);
-    UseStockConsoleFont();
-    int code = 0;
-    std::string output;
+    DesktopRun run;
     std::vector<std::string> failures;
-    bool watchdogFired = false;
     {
         PadPlayer player(sim.path() / "snaps");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         player.pads.push_back(PlugInPad());
         ASSERT_NE(player.pads[0], nullptr) << SDL_GetError();
-        {
-            Watchdog watchdog;
-            BackendScope scope(player);
-            SetTraceFile(trace);
-            testing::internal::CaptureStdout();
-            code = RunProgram([] { RandSeed = Seed; });
-            output = testing::internal::GetCapturedStdout();
-            SetTraceFile(nullptr);
-            watchdogFired = watchdog.fired;
-        }
+        run = PlayDesktop(player, Seed);
         if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
-        // The text screen with the sign-off, as korval-sim's last snapshot.
-        player.Compare(static_cast<int>(
-            std::distance(fs::directory_iterator(sim.path() / "snaps"), fs::directory_iterator())));
+        player.Compare(LastSnapshot());
         failures = player.failures;
         for (SDL_Joystick* pad : player.pads)
             if (pad != nullptr) Unplug(pad);
     }
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
 
-    EXPECT_FALSE(watchdogFired) << "a pad press never reached the game";
+    EXPECT_FALSE(run.cutShort) << "a pad press never reached the game";
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
-    EXPECT_EQ(code, 1) << "Esc from the pad quits";
-    EXPECT_EQ(output, simOutput);
+    EXPECT_EQ(run.code, 1) << "Esc from the pad quits";
+    EXPECT_EQ(run.output, simOutput);
 
     // The same calls up to the last key read of the steps (the round then runs in real time
     // against virtual time), and the same key codes throughout, Esc included.
-    std::rewind(trace);
-    std::string desktopTrace;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
-        desktopTrace.append(buffer, n);
-    std::fclose(trace);
-    const std::vector<std::string> desktopCalls = TraceCalls(desktopTrace);
-    const std::vector<std::string> simCalls = TraceCalls(ReadFile(sim.path() / "trace.txt"));
+    const std::vector<std::string> desktopCalls = TraceCalls(run.trace);
+    const std::vector<std::string> simCalls = TraceCalls(ReadWholeFile(sim.path() / "trace.txt"));
     std::vector<std::string> scriptedCalls = TraceCalls(keysTrace);
     while (!scriptedCalls.empty() && !scriptedCalls.back().starts_with("ReadKey"))
         scriptedCalls.pop_back();

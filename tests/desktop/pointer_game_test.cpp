@@ -11,23 +11,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "animation/board.h"
-#include "backends/common/console_font_file.h"
 #include "backends/common/picture_fit.h"
 #include "backends/common/png_file.h"
 #include "backends/sdl/sdl_backend.h"
 #include "desktop_beside_sim.h"
-#include "flow/run_game.h"
 #include "game_test_support.h"
 #include "platform/graphics.h"
-#include "platform/random.h"
-#include "platform/trace.h"
+#include "whole_file.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -65,11 +60,9 @@ PictureFit WindowFit(int width, int height) {
                       ScaleRule::AnySize);
 }
 
-void PushClick(int x, int y) {
-    const PictureFit fit = WindowFit(ScreenWidth, ScreenHeight);
-    // The middle of the game pixel's span in the window.
-    const int windowX = fit.rect.x + (2 * x + 1) * fit.rect.width / (2 * ScreenWidth);
-    const int windowY = fit.rect.y + (2 * y + 1) * fit.rect.height / (2 * ScreenHeight);
+// The left button down at a point of the window, moved by (moveX, moveY) while down, and up at
+// (upX, upY) from the point.
+void PushPress(int windowX, int windowY, int moveX, int moveY, int upX, int upY) {
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.button = SDL_BUTTON_LEFT;
@@ -78,9 +71,29 @@ void PushClick(int x, int y) {
     event.button.x = windowX;
     event.button.y = windowY;
     SDL_PushEvent(&event);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = SDL_BUTTON_LMASK;
+    motion.motion.x = windowX + moveX;
+    motion.motion.y = windowY + moveY;
+    SDL_PushEvent(&motion);
     event.type = SDL_MOUSEBUTTONUP;
     event.button.state = SDL_RELEASED;
+    event.button.x = windowX + upX;
+    event.button.y = windowY + upY;
     SDL_PushEvent(&event);
+}
+
+// Two drags a window pixel beyond the 8 px slop, which send nothing (moved away and back, and
+// let go away), then a click that trembles within the slop.
+void PushClick(int x, int y) {
+    const PictureFit fit = WindowFit(ScreenWidth, ScreenHeight);
+    // The middle of the game pixel's span in the window.
+    const int windowX = fit.rect.x + (2 * x + 1) * fit.rect.width / (2 * ScreenWidth);
+    const int windowY = fit.rect.y + (2 * y + 1) * fit.rect.height / (2 * ScreenHeight);
+    PushPress(windowX, windowY, 0, -9, 0, 0);
+    PushPress(windowX, windowY, 0, 0, 9, 0);
+    PushPress(windowX, windowY, 8, -8, 0, 0);
 }
 
 // The desktop backend on korval-sim's virtual clock, with a player who clicks.
@@ -215,20 +228,6 @@ class ClickPlayer : public SdlBackend {
     int64_t lastPump_ = 0;
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<TracedCall> ParseTrace(const std::string& text) {
-    std::vector<TracedCall> calls;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) calls.push_back(ParseTraceLine(line));
-    return calls;
-}
-
 // The keys from the arrow's slot to a shell, then Enter.
 std::string KeysToShell(int from, int to) {
     std::string keys;
@@ -244,7 +243,7 @@ class PointerGame : public DesktopBesideSim {
                                      "--keys " + ShellQuoted(keys) + " --trace trace.txt " + more);
     }
     std::vector<int> Marks() {
-        return MarkedSlotsFromTrace(ParseTrace(ReadFile(sim.path() / "trace.txt")));
+        return MarkedSlotsFromTrace(ParseTrace(ReadWholeFile(sim.path() / "trace.txt")));
     }
 };
 
@@ -267,7 +266,7 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     const int lost = Marks().back() % 3 + 1; // another shell than the marked one
     const std::string keys = round1 + KeysToShell(1, lost) + " Down Down Enter";
     ASSERT_EQ(Sim(keys, "--snap snaps"), 1);
-    const std::string simTrace = ReadFile(sim.path() / "trace.txt");
+    const std::string simTrace = ReadWholeFile(sim.path() / "trace.txt");
     ASSERT_NE(simTrace.find("Sound 1600"), std::string::npos) << "round 1 is won";
 
     // A click at the instructions goes on; on the gauge, one where the instructions were (a
@@ -285,46 +284,24 @@ TEST_F(PointerGame, ClicksPlayAsTheirKeysAndAMinimisedWindowHoldsTheTime) {
     actions.push_back({SDLK_DOWN});
     actions.push_back({SDLK_UNKNOWN, 30, 297, 2}); // the last row: Quit
 
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    fs::current_path(desktop());
-    std::FILE* trace = std::tmpfile();
-    ASSERT_NE(trace, nullptr);
-    UseStockConsoleFont();
-    int code = 0;
-    std::string output;
+    DesktopRun run;
     std::vector<std::string> failures;
     int heldReadings = 0;
     {
         ClickPlayer player(actions, sim.path() / "snaps");
-        {
-            BackendScope scope(player);
-            SetTraceFile(trace);
-            testing::internal::CaptureStdout();
-            code = RunProgram([] { RandSeed = Seed; });
-            output = testing::internal::GetCapturedStdout();
-            SetTraceFile(nullptr);
-        }
+        run = PlayDesktop(player, Seed);
         if (!player.opened) GTEST_SKIP() << "the offscreen window did not open";
-        // The text screen with the sign-off, as korval-sim's last snapshot.
-        player.compare(static_cast<int>(
-            std::distance(fs::directory_iterator(sim.path() / "snaps"), fs::directory_iterator())));
+        player.compare(LastSnapshot());
         failures = player.failures;
         heldReadings = player.heldClockReadings;
     }
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("SDL_AUDIODRIVER");
 
+    EXPECT_FALSE(run.cutShort) << "the game waited for something that never came";
     for (const std::string& failure : failures) ADD_FAILURE() << failure;
-    EXPECT_EQ(code, 1) << "the Quit row quits";
-    EXPECT_EQ(output, simOutput);
+    EXPECT_EQ(run.code, 1) << "the Quit row quits";
+    EXPECT_EQ(run.output, simOutput);
     EXPECT_GE(heldReadings, 1) << "the window was never held";
-    std::rewind(trace);
-    std::string desktopTrace;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, trace)) > 0;)
-        desktopTrace.append(buffer, n);
-    std::fclose(trace);
+    const std::string& desktopTrace = run.trace;
     EXPECT_TRUE(desktopTrace == simTrace) << "the desktop's trace differs from korval-sim's";
     if (desktopTrace != simTrace) {
         std::istringstream a(desktopTrace), b(simTrace);

@@ -73,6 +73,7 @@ cases=(
 
 for row in "${cases[@]}"; do
     IFS='|' read -r case_name folder here_table installed how arguments want_status want_out want_err <<<"$row"
+    read -ra arguments <<<"$arguments"
     if [ "$folder" = / ]; then
         here=/
         [ -e /vysl.txt ] && { echo "skipped [$case_name]: /vysl.txt exists"; continue; }
@@ -95,7 +96,7 @@ for row in "${cases[@]}"; do
     status=0
     # No display: the game ends right after its table, and SDL looks for no other screen.
     (cd "$here" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-        "$run" $arguments >"$work/out" 2>"$work/err") || status=$?
+        "$run" "${arguments[@]}" >"$work/out" 2>"$work/err") || status=$?
     want_err=${want_err//@HERE@/$here}
     want_err=${want_err//@TABLES@/$tables}
     [ "$status" = "$want_status" ] || fail "exit status $status, expected $want_status"
@@ -132,13 +133,14 @@ full_cases=(
 )
 for row in "${full_cases[@]}"; do
     IFS='|' read -r case_name program arguments <<<"$row"
+    read -ra arguments <<<"$arguments"
     status=0
-    "$program" $arguments >/dev/full 2>"$work/err" || status=$?
+    "$program" "${arguments[@]}" >/dev/full 2>"$work/err" || status=$?
     [ "$status" = 74 ] || fail "exit status $status, expected 74"
     [ "$(wc -l <"$work/err")" = 1 ] && grep -Eq '^korval: cannot write to standard output(: .+)?$' "$work/err" ||
         fail "standard error '$(cat "$work/err")', expected one line of ours"
     status=0
-    "$program" $arguments >"$work/out" 2>"$work/err" || status=$?
+    "$program" "${arguments[@]}" >"$work/out" 2>"$work/err" || status=$?
     [ "$status" = 0 ] && [ -s "$work/out" ] && [ ! -s "$work/err" ] ||
         fail "to a file: exit status $status, standard error '$(cat "$work/err")'"
 done

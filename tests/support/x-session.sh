@@ -1,5 +1,7 @@
 # Shared by the tests that play the real game in a private X server. Sourced; the caller
-# defines `work` (its scratch folder) and `fail MESSAGE`, and kills $xvfb_pid when it ends.
+# defines `work` (its scratch folder) and `fail MESSAGE`, and kills $xvfb_pid when it ends; the
+# helpers set variables for it (window, exit_status).
+# shellcheck shell=bash disable=SC2154,SC2034
 
 # A private X server of the given size (e.g. 800x600) on a free display: Xvfb picks the number
 # and reports it when ready. -noreset: no server reset when the last client leaves, which would
@@ -17,7 +19,8 @@ start_xvfb() {
         sleep 0.1
     done
     [ -s "$work/display" ] || fail "Xvfb reported no display"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
 }
 
 # Waits for the game's window "KORVAL" and focuses it; sets window. $1 is the game's process,
@@ -33,6 +36,19 @@ wait_for_window() {
     done
     [ -n "$window" ] || fail "no window titled KORVAL"
     xdotool windowfocus --sync "$window"
+}
+
+# Waits up to 10 s for the game's process $1 to end, and sets exit_status to its exit code;
+# fails when it runs on ($2 says after what).
+wait_for_exit() {
+    local pid=$1
+    exit_status=0
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "korval did not end after $2"
+    wait "$pid" || exit_status=$?
 }
 
 # Waits until the window (or with a third argument "root", the whole screen) shows exactly the

@@ -24,10 +24,6 @@ class AccentMarksTest : public TextTest {
         TextTest::SetUp();
         textBackground = 4;
     }
-    void TearDown() override {
-        textBackground = 0;
-        TextTest::TearDown();
-    }
 
     // Places each case with DrawTextChar at (100, 200); checks the calls in order and the next x.
     void RunCases(const std::vector<Case>& cases) {

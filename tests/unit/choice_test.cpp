@@ -5,6 +5,7 @@
 #include "game/score.h"
 #include "game_test_support.h"
 #include "platform/keyboard.h"
+#include "platform/program_state.h"
 #include "platform/text_output.h"
 
 namespace {
@@ -43,8 +44,7 @@ TEST(Choice, KeysMoveTheArrowAndChoose) {
     const KeysCase cases[] = {{"Right", 2}, {"K Esc Left M", 3}};
     for (const KeysCase& c : cases) {
         SCOPED_TRACE(std::string("keys: ") + c.keys);
-        winCount = 0;
-        lossCount = 0;
+        ResetProgramState();
         ScriptedScreen screen(std::string(c.keys) + " Enter Enter");
         SetRoundTextStyle();
         EXPECT_EQ(AskForShell(2), SameSpeed);
@@ -129,8 +129,6 @@ TEST(Verdict, LossBuzzesAndShowsTheMark) {
 }
 
 TEST(Verdict, ScoreFiguresAfterTheLabelWithItsSpace) {
-    winCount = 0;
-    lossCount = 0;
     ScriptedScreen screen("Enter Enter");
     SetRoundTextStyle();
     TraceRecorder trace;

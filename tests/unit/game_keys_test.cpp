@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
+#include "platform/program_state.h"
 #include "platform/text_file.h"
 #include "platform/text_output.h"
 #include "platform_test_support.h"
@@ -51,10 +52,6 @@ class GameKeys : public ::testing::Test {
             ++blocks;
             screenWhenBlocked = CurrentScreen();
         });
-    }
-
-    void TearDown() override {
-        if (speedFile.handle != nullptr) CloseTextFile(speedFile);
     }
 
     // The code of the next key, or -1 when none is waiting; never blocks.
@@ -101,6 +98,7 @@ TEST_F(GameKeys, EachKeyCodeHasItsEffect) {
     const std::string dataDir = std::string(KORVAL_SOURCE_DIR) + "/data/vysl.txt";
     for (const Case& c : cases) {
         SCOPED_TRACE("key code " + std::to_string(c.code));
+        ResetProgramState(); // the table's file closed, as a Quit leaves it
         ASSERT_EQ(OpenTextFile(speedFile, dataDir), 0);
         DrawStatusPanel();
         const Screen before = CurrentScreen();
@@ -135,8 +133,6 @@ TEST_F(GameKeys, EachKeyCodeHasItsEffect) {
             EXPECT_NE(output.find("Thank you for playing KORVAL."), std::string::npos);
             int driver = 3, mode = 2;
             InitGraph(driver, mode, "");
-        } else if (speedFile.handle != nullptr) {
-            CloseTextFile(speedFile);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "game_test_support.h"
 #include "platform/keyboard.h"
 #include "platform/pointer_areas.h"
+#include "platform/program_state.h"
 #include "platform/text_output.h"
 #include "screens/speed_gauge.h"
 
@@ -135,8 +136,6 @@ TEST(PointerAreas, EachScreensTableGivesTheKeysOfAPoint) {
 // Round the board: the table in force at each wait of the choice and the menu is the one for
 // what the player sees there, and none is left behind; nothing of it is traced.
 TEST(PointerAreas, TheChoiceAndTheMenuDeclareTheirTablesAsTheyWait) {
-    winCount = 0;
-    lossCount = 0;
     ScriptedScreen screen("Right Left Left Enter Down Up Up Down Enter");
     std::vector<std::string> declared;
     screen.backend.setOnBlock([&] {
@@ -191,8 +190,7 @@ TEST(PointerAreas, ATapPlaysAsItsKeys) {
         SCOPED_TRACE(c.equivalent);
         std::vector<std::vector<std::string>> runs;
         for (const bool tapped : {false, true}) {
-            winCount = 0;
-            lossCount = 0;
+            ResetProgramState();
             ScriptedScreen screen(std::string(c.typed) + " " + (tapped ? "" : c.equivalent));
             int taps = 0;
             screen.backend.setOnBlock([&] {

@@ -40,7 +40,6 @@ class SpeedFile : public ::testing::Test {
         std::filesystem::current_path(dir);
     }
     void TearDown() override {
-        if (speedFile.handle != nullptr) CloseTextFile(speedFile);
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(dir);
     }

@@ -15,6 +15,7 @@
 #include "backends/common/console_font_file.h"
 #include "backends/common/gzip_file.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/console_font.h"
 #include "platform/internal/present.h"
 #include "platform/text_screen.h"
@@ -222,8 +223,7 @@ TEST(TextScreen, CursorLinesWrappingAndScrolling) {
 
 TEST(TextScreen, SignOffWithDebiansVgaFont) {
     std::string error;
-    const std::optional<ConsoleFont> font =
-        LoadConsoleFontFile("/usr/share/consolefonts/Lat15-VGA16.psf.gz", error);
+    const std::optional<ConsoleFont> font = LoadConsoleFontFile(StockConsoleFontPath, error);
     if (!font) GTEST_SKIP() << "Lat15-VGA16 (console-setup-linux): " << error;
     EXPECT_EQ(font->width_px, 8);
     EXPECT_EQ(font->height_px, 16);

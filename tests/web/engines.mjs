@@ -262,7 +262,7 @@ async function launchWebKit() {
       await run(listenToPage, mark);
       // Why an evaluation failed: the page's own words, and whether it is still the page opened.
       const explain = async (err) => {
-        let said = '';
+        let said;
         try {
           const state = await run(() => ({ mark: window.korvalDriverMark ?? null,
                                            log: window.korvalDriverLog ?? [],

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { launchBrowser, openPage, printPageLog, startServer, waitForExit, waitForKeyWait } from './support.mjs';
+import { waitForExit, waitForKeyWait, withPage } from './support.mjs';
 
 const [pageArg] = process.argv.slice(2);
 if (!pageArg) {
@@ -15,6 +15,7 @@ if (!pageArg) {
   process.exit(64);
 }
 const scratch = mkdtempSync(join(tmpdir(), 'korval-web-notes-'));
+process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
 const pageDir = join(scratch, 'page');
 cpSync(resolve(pageArg), pageDir, { recursive: true });
 const table = readFileSync(join(pageDir, 'vysl.txt'));
@@ -37,12 +38,9 @@ const BadSeeds = ['abc', '-1', '4294967296', '1e3', '%207', '', '7.5', '0x10'];
 // them in a band at its foot, layout_rules_test.mjs).
 const Laptop = { viewport: { width: 1280, height: 800 } };
 
-const server = await startServer(pageDir);
-const browser = await launchBrowser();
-let page = null;
-try {
+await withPage({ root: pageDir }, async ({ url, open }) => {
   for (const seed of BadSeeds) {
-    page = await openPage(browser, `${server.url}?seed=${seed}`, { device: Laptop });
+    const page = await open(`${url}?seed=${seed}`, { device: Laptop });
     const before = await noteSeen(page);
     assert.match(before.text ?? '', /is not valid.*0 to 4294967295/s,
                  `?seed=${seed}: the note before any start`);
@@ -57,12 +55,11 @@ try {
     assert.equal(await page.evaluate(() => korvalTest.exitCode), null, `?seed=${seed}: no game ended`);
     assert.match((await noteSeen(page)).text, /is not valid/, `?seed=${seed}: the note stays`);
     await page.close();
-    page = null;
   }
 
   // The table with Unix line ends: every value 0, so the shuffle stops with error 200.
   writeFileSync(join(pageDir, 'vysl.txt'), table.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');
-  page = await openPage(browser, `${server.url}?seed=12`, { device: Laptop });
+  const page = await open(`${url}?seed=12`, { device: Laptop });
   await page.keyboard.press('Space');
   await waitForKeyWait(page, 1);
   await page.keyboard.press('Enter');
@@ -81,11 +78,4 @@ try {
   await waitForKeyWait(page, 1);
   assert.equal((await noteSeen(page)).text, null, 'the next game clears the reason');
   console.log('notes: passed');
-} catch (err) {
-  printPageLog(page);
-  throw err;
-} finally {
-  await browser.close();
-  server.stop();
-  rmSync(scratch, { recursive: true, force: true });
-}
+});

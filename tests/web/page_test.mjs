@@ -9,8 +9,8 @@
 // pixel for pixel, and so must the last picture (the sign-off or the error report).
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
-import { compareCanvas, expectNoPageErrors, launchBrowser, openPage, Phone, printPageLog, simPictures,
-         startServer, waitForExit, waitForKeyWait } from './support.mjs';
+import { compareCanvas, expectNoPageErrors, Phone, simPictures, waitForExit, waitForKeyWait,
+         withPage } from './support.mjs';
 import { beeperSound } from './sound.mjs';
 
 // Seed 12's shuffle ends with a long step that starts three seconds before the seventeen are
@@ -110,14 +110,11 @@ async function checkVerdictSound(page, menuRead) {
 }
 
 const snaps = simSnaps();
-const server = await startServer(pageDir, play.hideTable ? ['vysl.txt'] : []);
-const browser = await launchBrowser();
-let page = null;
-try {
-  page = await openPage(browser, `${server.url}?seed=${Seed}`,
-                        { noAudio: play.noAudio, insecure: play.insecure,
-                          device: play.device === 'touch' ? Phone : null,
-                          pad: play.device === 'pad' });
+await withPage({ root: pageDir, hide: play.hideTable ? ['vysl.txt'] : [] }, async ({ url, open }) => {
+  const page = await open(`${url}?seed=${Seed}`,
+                          { noAudio: play.noAudio, insecure: play.insecure,
+                            device: play.device === 'touch' ? Phone : null,
+                            pad: play.device === 'pad' });
   assert.equal(await page.evaluate(() => window.isSecureContext), !play.insecure,
                'a secure context on localhost only');
   await startGame(page);
@@ -143,13 +140,7 @@ try {
   else await endsAsTheSimEnds(page);
   expectNoPageErrors(page);
   console.log(`${caseName}: passed`);
-} catch (err) {
-  printPageLog(page);
-  throw err;
-} finally {
-  await browser.close();
-  server.stop();
-}
+});
 
 // The cover's key, tap or pad press starts the game and reaches no further.
 async function startGame(page) {

@@ -14,8 +14,8 @@
 // and the lost games equal a table.
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
-import { compareCanvas, expectNoPageErrors, launchBrowser, openPage, Phone, printPageLog, simPictures,
-         startServer, waitForExit, waitForKeyWait } from './support.mjs';
+import { compareCanvas, expectNoPageErrors, Phone, simPictures, waitForExit, waitForKeyWait,
+         withPage } from './support.mjs';
 
 // As page_test.mjs: seed 12's mark ends under the middle shell, the arrow starts under the first.
 const Seed = 12;
@@ -213,11 +213,8 @@ async function hideAndShow(page, cdp, how) {
   return performance.now();
 }
 
-const server = await startServer(pageDir);
-const browser = await launchBrowser();
-let page = null;
-try {
-  page = await openPage(browser, `${server.url}?seed=${Seed}`, { device: Phone, init: recordWords });
+await withPage({ root: pageDir }, async ({ url, open }) => {
+  const page = await open(`${url}?seed=${Seed}`, { device: Phone, init: recordWords });
   const cdp = await page.context().newCDPSession(page);
   await page.tap('#cover');
   let reads = 0;
@@ -266,10 +263,4 @@ try {
   }
   expectNoPageErrors(page);
   console.log(`${caseName}: passed`);
-} catch (err) {
-  printPageLog(page);
-  throw err;
-} finally {
-  await browser.close();
-  server.stop();
-}
+});

@@ -7,8 +7,10 @@
 #   run.sh keys              the key table, in Node
 #   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
 #                            picture, its saved picture, the page<->game contract, the tests'
-#                            sound measure and the live region's words, in Node (no browser, no build)
+#                            sound measure, the live region's words and who imports whom, in
+#                            Node (no browser, no build)
 #   run.sh serve             the page's server against hostile requests, in Node
+#   run.sh lint              ESLint on web/, tests/web/ and bench/ (eslint.config.mjs)
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh pointer CASE SIM  taps on the picture and the gauge, the touch keys that act, the live
 #                            region's words, the hidden page's pause (pointer_test.mjs)
@@ -39,10 +41,20 @@ keys)
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
         "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
-        "$here/sound_test.mjs" "$here/save_picture_test.mjs" "$here/words_test.mjs"
+        "$here/sound_test.mjs" "$here/save_picture_test.mjs" "$here/words_test.mjs" \
+        "$here/page_imports_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
+    ;;
+lint)
+    if [ ! -f "$here/node_modules/eslint/bin/eslint.js" ]; then
+        echo "skipped: eslint is missing (scripts/install-deps.sh test installs it with npm ci)"
+        exit 77
+    fi
+    cd "$root"
+    exec node "$here/node_modules/eslint/bin/eslint.js" --config "$here/eslint.config.mjs" \
+        --max-warnings 0 web tests/web bench
     ;;
 page | pointer | layout | ending | install | notes | frame | a11y)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
@@ -75,7 +87,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | lint | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac

@@ -99,6 +99,25 @@ export function printPageLog(page) {
   if (page) console.error('page log:\n' + page.korvalLog.join('\n'));
 }
 
+// Serves root (hide: file names answered with 404) to a new Chromium and runs
+// play({ url, browser, open }), where open(url, options) is openPage; the browser and the server
+// close however it ends, and a failure prints the log of the page opened last.
+export async function withPage({ root, hide = [] }, play) {
+  const server = await startServer(root, hide);
+  const browser = await launchBrowser();
+  let page = null;
+  const open = async (url, options) => (page = await openPage(browser, url, options));
+  try {
+    await play({ url: server.url, browser, open });
+  } catch (err) {
+    printPageLog(page);
+    throw err;
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+}
+
 // Waits until the game has blocked for a key for the count-th time.
 export async function waitForKeyWait(page, count, timeoutMs = 60000) {
   await page.waitForFunction((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey,

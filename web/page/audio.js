@@ -33,7 +33,7 @@ export function openAudio() {
     } else {
       useScriptProcessor(ctx);
     }
-  } catch (err) {
+  } catch {
     noSound();
   }
 }

@@ -22,7 +22,7 @@ export async function fetchTable() {
   try {
     const reply = await fetch('vysl.txt', { cache: 'no-cache' });
     if (reply.ok) return new Uint8Array(await reply.arrayBuffer());
-  } catch (err) {
+  } catch {
     // as missing
   }
   return null;

@@ -29,7 +29,7 @@ function connectedPads() {
   try {
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
     return Array.from(pads || []).filter((pad) => pad && pad.connected);
-  } catch (err) {
+  } catch {
     return []; // forbidden here (an insecure page, a permissions policy)
   }
 }

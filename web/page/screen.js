@@ -43,7 +43,7 @@ const ScalesKey = 'korval.scales';
 function savedScales() {
   try {
     return localStorage.getItem(ScalesKey) === Scales.Whole ? Scales.Whole : Scales.Any;
-  } catch (err) {
+  } catch {
     return Scales.Any; // no storage here (a private window, a policy)
   }
 }
@@ -51,7 +51,7 @@ function savedScales() {
 function saveScales(value) {
   try {
     localStorage.setItem(ScalesKey, value);
-  } catch (err) {
+  } catch {
     // kept for this visit only
   }
 }

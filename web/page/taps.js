@@ -8,7 +8,7 @@ export const TapSlopPx = 8;
 // the mouse's left button), down and up again without going farther than TapSlopPx, is a tap.
 // A second finger spoils the gesture for every finger until all are up, so a pinch or a
 // two-finger touch sends nothing, however its fingers come up.
-export function makeTapFilter(slopPx = TapSlopPx) {
+export function makeTapFilter() {
   const down = new Map(); // pointer id -> where it came down
   let spoiled = false;
   return {
@@ -19,7 +19,7 @@ export function makeTapFilter(slopPx = TapSlopPx) {
     },
     move(id, x, y) {
       const from = down.get(id);
-      if (from && Math.hypot(x - from.x, y - from.y) > slopPx) spoiled = true;
+      if (from && Math.hypot(x - from.x, y - from.y) > TapSlopPx) spoiled = true;
     },
     // A pointer comes up at (x, y): returns the tap's point (where it came down), or null.
     up(id, x, y) {

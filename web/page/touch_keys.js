@@ -48,7 +48,7 @@ export function watchTouchKeys({ press, tap }) {
     e.preventDefault();
     // Its up and moves come here wherever the finger goes.
     if (canvas.setPointerCapture) {
-      try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* already gone */ }
+      try { canvas.setPointerCapture(e.pointerId); } catch { /* already gone */ }
     }
     taps.down(e.pointerId, e.clientX, e.clientY);
   });

@@ -6,10 +6,8 @@
 
 #include "platform/console_font.h"
 
-// Debian's VGA console font (package console-setup-linux), the glyphs of the PC text screen.
-#ifndef KORVAL_CONSOLE_FONT
-#define KORVAL_CONSOLE_FONT "/usr/share/consolefonts/Lat15-VGA16.psf.gz"
-#endif
+// Debian's VGA console font (package console-setup-linux), the glyphs of the PC text screen, as
+// the build names it (KORVAL_CONSOLE_FONT of CMakeLists.txt).
 constexpr const char* StockConsoleFontPath = KORVAL_CONSOLE_FONT;
 constexpr const char* StockConsoleFontPackage = "console-setup-linux";
 

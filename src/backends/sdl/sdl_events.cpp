@@ -13,6 +13,10 @@ namespace {
 constexpr int PadPollMs = 10;
 // A press that moves further than this (window pixels, either way) is a drag, not a click.
 constexpr int DragSlopPixels = 8;
+
+bool BeyondSlop(int x, int y, int pressX, int pressY) {
+    return std::abs(x - pressX) > DragSlopPixels || std::abs(y - pressY) > DragSlopPixels;
+}
 } // namespace
 
 // Only a left click, or a single finger's tap, counts: a second finger or a drag sends nothing.
@@ -33,16 +37,13 @@ void SdlEvents::handlePointer(const SDL_Event& event) {
         pressY_ = event.button.y;
         break;
     case SDL_MOUSEMOTION:
-        if (pressed_ && (std::abs(event.motion.x - pressX_) > DragSlopPixels ||
-                         std::abs(event.motion.y - pressY_) > DragSlopPixels))
+        if (pressed_ && BeyondSlop(event.motion.x, event.motion.y, pressX_, pressY_))
             spoilt_ = true;
         break;
     case SDL_MOUSEBUTTONUP: {
         if (event.button.button != SDL_BUTTON_LEFT || !pressed_) break;
         pressed_ = false;
-        if (spoilt_ || std::abs(event.button.x - pressX_) > DragSlopPixels ||
-            std::abs(event.button.y - pressY_) > DragSlopPixels)
-            break;
+        if (spoilt_ || BeyondSlop(event.button.x, event.button.y, pressX_, pressY_)) break;
         if (!minimised_) resumeRequested_ = true;
         int x = 0, y = 0;
         if (!window_.pointAt(event.button.x, event.button.y, x, y)) break;
