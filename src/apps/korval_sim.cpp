@@ -1,7 +1,6 @@
 // korval-sim: the whole game on the headless backend, with virtual time and scripted keys.
 // The options are read in sim/sim_options, the outputs checked, opened and finished in
 // sim/sim_outputs; main is the run's outline.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include "backends/common/console_font_file.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/part_files.h"
-#include "backends/headless/wav_file.h"
 #include "flow/run_game.h"
 #include "platform/random.h"
 #include "platform/standard_streams.h"
@@ -60,9 +58,6 @@ int main(int argc, char** argv) {
     if (const int status = outputs.open(options, error); status != 0) {
         return status == UsageError ? Fail(error) : (Complain(error), status);
     }
-    // A WAV file holds about 13.5 hours: a longer run stops there.
-    if (!options.wavPath.empty())
-        backend.setTimeLimit(std::min(limitMicros, BeeperWavFile::LongestMicros));
     backend.setOnTone([&](const ToneEvent& tone) { outputs.tone(tone); });
     backend.setOnBlock([&] {
         if (!outputs.snapshot()) throw OutputFailed{};
@@ -70,7 +65,6 @@ int main(int argc, char** argv) {
 
     SetTraceFile(outputs.trace());
     int code = 0;
-    bool wavCut = false;
     bool outputFailed = false;
     {
         BackendScope scope(backend);
@@ -82,11 +76,8 @@ int main(int argc, char** argv) {
             Complain("the key script is used up while the game waits for a key");
             code = ScriptUsedUpStatus;
         } catch (const TimeLimitReached&) {
-            wavCut = backend.nowMicros() < limitMicros;
-            if (!wavCut) {
-                Complain("stopped at --max-seconds");
-                code = TimeLimitStatus;
-            }
+            Complain("stopped at --max-seconds");
+            code = TimeLimitStatus;
         } catch (const OutputFailed&) {
             outputFailed = true;
         }
@@ -96,6 +87,6 @@ int main(int argc, char** argv) {
     // Whatever ended the run, every output is finished, and every one that fails says so.
     if (!outputFailed && !outputs.snapshot()) outputFailed = true;
     SetTraceFile(nullptr);
-    if (!outputs.finish(backend.nowMicros(), wavCut)) outputFailed = true;
+    if (!outputs.finish(backend.nowMicros(), !outputFailed)) outputFailed = true;
     return outputFailed ? OutputError : code;
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string_view>
+
+#include "backends/headless/wav_file.h"
 
 #include "platform/numbers.h"
 #include "platform/random.h"
@@ -39,12 +42,20 @@ bool ParseClock(const std::string& text, TimeOfDay& time) {
 } // namespace
 
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
+    // An option given twice would leave a guess which one counts.
+    std::set<std::string> given;
+    std::string argMaxSeconds;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             options.help = true;
             return true;
         }
+        if (given.contains(option)) {
+            error = option + " is given twice";
+            return false;
+        }
+        given.insert(option);
         if (option == "--snap-overwrite") {
             options.snapOverwrite = true;
             continue;
@@ -59,7 +70,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
             return false;
         }
         const std::string value = argv[++i];
-        if (value.empty() && option != "--keys") {
+        if (value.empty()) {
             error = "empty value for " + option;
             return false;
         }
@@ -92,10 +103,22 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
                 return false;
             }
             options.maxSeconds = number;
+            argMaxSeconds = value;
         }
     }
     if (options.keys && options.keysPath) {
         error = "give --keys or --keys-file, not both";
+        return false;
+    }
+    if (options.snapOverwrite && options.snapDir.empty()) {
+        error = "--snap-overwrite needs --snap";
+        return false;
+    }
+    // Refused now, a WAV too short for the run would cost the whole run.
+    constexpr auto WavSeconds = BeeperWavFile::LongestMicros / 1'000'000;
+    if (!options.wavPath.empty() && options.maxSeconds > static_cast<double>(WavSeconds)) {
+        error = "--wav holds at most " + std::to_string(WavSeconds) +
+                " seconds of sound (13.5 hours): --max-seconds " + argMaxSeconds + " is more";
         return false;
     }
     return true;

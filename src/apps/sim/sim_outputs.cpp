@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "apps/exit_codes.h"
 #include "apps/sim/sim_messages.h"
 #include "backends/common/console_font_file.h"
+#include "backends/headless/part_files.h"
 #include "backends/headless/png_file.h"
 #include "platform/graphics.h"
 #include "platform/text_output.h"
@@ -125,13 +127,49 @@ int SimOutputs::open(const SimOptions& options, std::string& error) {
     if (!tracePath_.empty() && !trace_.open(tracePath_, OutputTarget::AnyWritable, error))
         return OutputError;
     if (!wavPath_.empty() && !wav_.open(wavPath_, error)) return OutputError;
-    for (const auto& snapshot : earlierSnapshots_) {
-        if (!std::filesystem::remove(snapshot, failure) && failure) {
-            error = "cannot remove " + snapshot.string() + ": " + failure.message();
+    if (!earlierSnapshots_.empty()) {
+        // The earlier set stands until this run's is whole: a stopped run leaves it as it was.
+        std::string staging = snapDir_ + "/.korval-sim-snaps.XXXXXX";
+        if (mkdtemp(staging.data()) == nullptr) {
+            error = "cannot write " + snapDir_ + ": " + std::strerror(errno);
             return OutputError;
         }
+        stagingDir_ = staging;
+        ListPartFolder(stagingDir_);
     }
     return 0;
+}
+
+SimOutputs::~SimOutputs() {
+    dropStaging();
+}
+
+void SimOutputs::dropStaging() {
+    if (stagingDir_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(stagingDir_, ignored);
+    ForgetPartFolder();
+    stagingDir_.clear();
+}
+
+bool SimOutputs::publishSnapshots() {
+    std::error_code failure;
+    for (const auto& snapshot : earlierSnapshots_) {
+        if (!std::filesystem::remove(snapshot, failure) && failure) {
+            Complain("cannot remove " + snapshot.string() + ": " + failure.message());
+            return false;
+        }
+    }
+    for (int i = 1; i <= snapCount_; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%04d.png", i);
+        std::filesystem::rename(stagingDir_ + name, snapDir_ + name, failure);
+        if (failure) {
+            Complain("cannot write " + snapDir_ + name + ": " + failure.message());
+            return false;
+        }
+    }
+    return true;
 }
 
 void SimOutputs::tone(const ToneEvent& tone) {
@@ -147,7 +185,8 @@ bool SimOutputs::snapshot() {
     const Picture shown = ShownPicture();
     OutputFile file;
     std::string reason;
-    if (!file.open(snapDir_ + name, OutputTarget::FileOnly, reason)) {
+    const std::string& folder = stagingDir_.empty() ? snapDir_ : stagingDir_;
+    if (!file.open(folder + name, OutputTarget::FileOnly, reason)) {
         Complain(reason);
         return false;
     }
@@ -160,20 +199,18 @@ bool SimOutputs::snapshot() {
     return false;
 }
 
-bool SimOutputs::finish(int64_t endMicros, bool wavCut) {
+bool SimOutputs::finish(int64_t endMicros, bool snapshotsWhole) {
     bool finished = true;
     std::string error;
     if (!tracePath_.empty() && !trace_.finish(error)) {
         Complain(error);
         finished = false;
     }
-    if (wavCut) {
-        Complain("cannot write " + wavPath_ +
-                 ": more sound than a WAV file holds (4 GiB, 13.5 hours); the run stopped there");
-        finished = false;
-    } else if (!wavPath_.empty() && !wav_.finish(endMicros, error)) {
+    if (!wavPath_.empty() && !wav_.finish(endMicros, error)) {
         Complain(error);
         finished = false;
     }
+    if (!stagingDir_.empty() && finished && snapshotsWhole && !publishSnapshots()) finished = false;
+    dropStaging();
     return finished;
 }

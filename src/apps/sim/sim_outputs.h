@@ -20,6 +20,11 @@ std::string OutputClash(const SimOptions& options);
 
 class SimOutputs {
   public:
+    SimOutputs() = default;
+    ~SimOutputs(); // snapshots still waiting are removed
+    SimOutputs(const SimOutputs&) = delete;
+    SimOutputs& operator=(const SimOutputs&) = delete;
+
     // Makes the --snap folder and starts --trace and --wav. 0, or the status with the reason:
     // a usage error for a folder of earlier snapshots without --snap-overwrite, an output error
     // for anything that cannot be written.
@@ -29,14 +34,19 @@ class SimOutputs {
     void tone(const ToneEvent& tone);
     // The next snapshot of the shown picture, when there is a --snap; false having said why.
     bool snapshot();
-    // Finishes every output: the sound up to endMicros, or none when the WAV was cut; each
-    // failure is said. False when any failed.
-    bool finish(int64_t endMicros, bool wavCut);
+    // Finishes every output, the sound up to endMicros; each failure is said. Snapshots that
+    // replace an earlier set do so only when they are whole and every other output is
+    // finished. False when any failed.
+    bool finish(int64_t endMicros, bool snapshotsWhole);
 
   private:
     std::string snapDir_, tracePath_, wavPath_;
     std::vector<std::filesystem::path> earlierSnapshots_;
+    // Where this run's snapshots wait while an earlier set stands (--snap-overwrite).
+    std::string stagingDir_;
     int snapCount_ = 0;
+    bool publishSnapshots();
+    void dropStaging();
     OutputFile trace_;
     BeeperWavFile wav_;
 };
