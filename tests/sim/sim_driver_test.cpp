@@ -385,6 +385,59 @@ TEST_F(SimDriver, UnixLineEndsInTheTableGetOneLineOfHint) {
     EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("no CR line ends"), std::string::npos);
 }
 
+// Tables the game cannot use: the run-time error report stays as it is, and one line on standard
+// error says what was wrong with the file.
+TEST_F(SimDriver, TableErrorsSayWhyInOneLine) {
+    const std::string shipped = Read("vysl.txt");
+    std::string binary;
+    for (int byte = 1; byte < 256; ++byte) binary += static_cast<char>(byte);
+    // Every divisor ("35") with a NUL in it, or 0.
+    std::string nul = shipped, zero = shipped;
+    for (std::size_t at = 0; (at = shipped.find("35", at)) != std::string::npos; at += 2) {
+        nul[at] = '\0';
+        zero.replace(at, 2, "00");
+    }
+    const struct {
+        const char* name;
+        std::string table; // empty with link: a link loop instead
+        bool loop;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"a link loop", "", true, 100,
+         "korval: vysl.txt cannot be read: Too many levels of symbolic links\n"},
+        {"an empty table", "", false, 200, "korval: vysl.txt is empty: every value read as 0\n"},
+        {"two lines", "11\r\n35\r\n", false, 200,
+         "korval: vysl.txt holds 2 lines, not 100: the rest read as 0\n"},
+        {"a binary file", binary, false, 200,
+         "korval: vysl.txt line 2 is not a number ('\\x0e\\x0f\\x10\\x11\\x12'): read as 0\n"},
+        {"NULs", nul, false, 200,
+         "korval: vysl.txt line 2 is not a number ('\\x005'): read as 0\n"},
+        {"zero divisors", zero, false, 200, "korval: vysl.txt line 2 is 0: a speed's divisor\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "vysl.txt");
+        if (c.loop) {
+            fs::create_symlink("vysl.txt", dir / "vysl.txt");
+        } else {
+            std::ofstream(dir / "vysl.txt", std::ios::binary) << c.table;
+        }
+        const SimRun run = Sim("--keys 'Enter Enter'");
+        EXPECT_EQ(run.status, c.status) << run.out;
+        char report[32];
+        std::snprintf(report, sizeof report, "Runtime error %03d at ", c.status);
+        EXPECT_NE(run.out.find(report), std::string::npos) << run.out;
+        const std::size_t at = run.out.find(c.says);
+        EXPECT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("korval: ", at + 1), std::string::npos) << "one line: " << run.out;
+    }
+    // The shipped table says nothing.
+    fs::remove(dir / "vysl.txt");
+    std::ofstream(dir / "vysl.txt", std::ios::binary) << shipped;
+    EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("korval: "), std::string::npos);
+}
+
 TEST_F(SimDriver, ClosedStandardStreamsAndAGoneReaderStillEndWithQuit) {
     // Esc in the shuffle: the sign-off goes to standard output, whatever that is. A closed
     // descriptor must not pass to the trace file, and a pipe nobody reads must not end the run
