@@ -14,6 +14,11 @@
 
 class WindowPicture {
   public:
+    // The largest window side drawn into: the window's pixels are one allocation of
+    // width x height x 4 bytes, which past this (1 GiB) is more than SDL's sizes hold. A larger
+    // window is sized back to it.
+    static constexpr int LargestSide = 16384;
+
     WindowPicture(SDL_Window* window, ScaleRule rule) : window_(window), rule_(rule) {}
     ~WindowPicture();
     WindowPicture(const WindowPicture&) = delete;
