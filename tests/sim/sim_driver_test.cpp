@@ -60,6 +60,16 @@ class SimDriver : public ::testing::Test {
         run.out = ReadWholeFile(dir.parent_path() / "started.out");
         return run;
     }
+    // A pipe whose buffer is full, so a run writing to ends[1] blocks there.
+    static bool FullPipe(int ends[2]) {
+        if (pipe(ends) != 0) return false;
+        fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        const std::string filler(4096, 'x');
+        while (write(ends[1], filler.data(), filler.size()) > 0) {
+        }
+        fcntl(ends[1], F_SETFL, 0);
+        return true;
+    }
     // The names in the folder that start with `prefix`.
     std::vector<std::string> Named(const std::string& prefix) {
         std::vector<std::string> names;
@@ -701,12 +711,7 @@ TEST_F(SimDriver, SignalsLeaveNoPartFiles) {
         // The game blocks on a full pipe as standard output while it reports the missing table.
         fs::remove(dir / "vysl.txt");
         int ends[2];
-        ASSERT_EQ(pipe(ends), 0);
-        fcntl(ends[1], F_SETFL, O_NONBLOCK);
-        const std::string filler(4096, 'x');
-        while (write(ends[1], filler.data(), filler.size()) > 0) {
-        }
-        fcntl(ends[1], F_SETFL, 0);
+        ASSERT_TRUE(FullPipe(ends));
         const pid_t child = Start({"--wav", "x.wav", "--trace", "t.txt"}, [&] {
             dup2(ends[1], 1);
             std::signal(SIGINT, SIG_DFL);
@@ -806,12 +811,7 @@ TEST_F(SimDriver, SnapOverwriteKeepsTheEarlierSetUntilTheNewOneIsWhole) {
     // A run stopped by a signal while it blocks on a full standard output.
     fs::remove(dir / "vysl.txt");
     int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    const std::string filler(4096, 'x');
-    while (write(ends[1], filler.data(), filler.size()) > 0) {
-    }
-    fcntl(ends[1], F_SETFL, 0);
+    ASSERT_TRUE(FullPipe(ends));
     const pid_t child = Start({"--snap", "old", "--snap-overwrite"}, [&] { dup2(ends[1], 1); });
     close(ends[1]);
     // Until the run has started its outputs: bounded, not timed.
