@@ -18,7 +18,7 @@ const char* const SimUsage =
     "                  [--snap DIR [--snap-overwrite]] [--trace FILE] [--wav FILE]\n"
     "                  [--max-seconds S]\n"
     "--snap refuses a folder that holds numbered snapshots of an earlier run; with\n"
-    "--snap-overwrite they are removed before the run.\n";
+    "--snap-overwrite this run's replace them once they are whole.\n";
 
 namespace {
 // A key script from a file is read whole; this is about five million rounds of keys.
