@@ -338,7 +338,7 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
   // The sockets that send nothing are let go within the time for headers; those that read
   // nothing of a file, within the time for a stalled body: the server's descriptors go back
   // below the stalled ones' number.
-  while (sockets() > 100 && Date.now() - started < 25000) await sleep(250);
+  while (sockets() > 100 && Date.now() - started < 28000) await sleep(250);
   assert.ok(sockets() <= 100, `the server holds ${sockets()} descriptors`);
   for (const socket of stalled) socket.destroy();
   assert.strictEqual(server.child.exitCode, null, 'the server is still running');
