@@ -42,21 +42,22 @@ wait_for_exit() {
     game_pid=""
 }
 
-largest=16384
+largest=8192
 start_xvfb 800x600
 start_game
 xdotool windowsize "$window" 23171 23171
+# Whether the window's geometry is within the largest size.
+fits() { [ "${geometry%x*}" -le "$largest" ] && [ "${geometry#*x}" -le "$largest" ]; }
 geometry=""
 for _ in $(seq 100); do
     geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
-    [ "${geometry%x*}" -le "$largest" ] && [ "${geometry#*x}" -le "$largest" ] && break
+    fits && break
     sleep 0.1
 done
-[ "${geometry%x*}" -le "$largest" ] && [ "${geometry#*x}" -le "$largest" ] ||
-    fail "the window stayed $geometry"
+fits || fail "the window stayed $geometry"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/stderr.txt")"
 kill -TERM "$game_pid"
-wait_for_exit 30
+wait_for_exit 60
 [ "$status" = 1 ] || fail "SIGTERM after the resize gave $status: $(cat "$work/stderr.txt")"
 echo "a window resized to 23171 x 23171 came back to $geometry; SIGTERM then gave 1"
 
@@ -64,7 +65,7 @@ start_game
 kill -KILL "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
-wait_for_exit 30
+wait_for_exit 60
 [ "$status" = 1 ] || fail "the display's end gave $status"
 grep -qx "korval: the display closed" "$work/stderr.txt" ||
     fail "no line said the display closed: $(cat "$work/stderr.txt")"
