@@ -328,7 +328,9 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
   const page = await fetchRaw(server.port, 'GET', '/index.html');
   assert.strictEqual(page.status, 200);
   assert.strictEqual(page.body, 'the page');
-  assert.ok(Date.now() - started < 2000, `answered after ${Date.now() - started} ms`);
+  const answeredMs = Date.now() - started;
+  assert.ok(answeredMs < 2000, `answered after ${answeredMs} ms`);
+  t.diagnostic(`the page with 300 stalled sockets: answered after ${answeredMs} ms`);
   // A burst of 600 GETs: every one answered, none closed empty.
   const burst = await Promise.all(Array.from({ length: 600 },
     () => fetchRaw(server.port, 'GET', '/index.html').catch((err) => ({ status: err.code }))));
