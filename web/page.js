@@ -102,12 +102,13 @@ function send(codes) {
 
 // Hidden means paused: while the page is hidden or frozen the game's time stands still and it is
 // silent; shown again, it stays still under a note until the player taps or presses a key, which
-// only resumes. Before a game and after one, hiding does nothing.
+// only resumes. From the press that starts a game (its table and code still on the way) to its
+// end; before and after, hiding does nothing.
 let paused = false;
 let pausesTaken = 0;
 
 function pageHidden() {
-  if (paused || !gameRunning()) return;
+  if (paused || !(gameRunning() || starting)) return;
   paused = true;
   pausesTaken++;
   wakeups.hold();

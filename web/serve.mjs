@@ -5,13 +5,15 @@
 // precise to some microseconds in every engine (the figures' measurements).
 // It answers GET and HEAD with regular files whose real path lies inside ROOT, and nothing else:
 // no links out of the folder, no devices or FIFOs (never opened, so a request never hangs).
-// Files are streamed as the client takes them, so memory stays small whatever the clients do
-// and whatever the files' size.
+// What is served is checked on the open file, so a name swapped for a link meanwhile serves
+// nothing from outside. Files are streamed as the client takes them, so memory stays small
+// whatever the clients do and whatever the files' size; clients that send or take nothing are
+// let go, and one that comes when every place is taken waits for the longest idle one to go.
 import { createServer } from 'node:http';
+import { createServer as createGate } from 'node:net';
 import { constants } from 'node:fs';
-import { open, realpath, stat } from 'node:fs/promises';
+import { open, readlink, realpath, stat } from 'node:fs/promises';
 import { extname, posix, relative, resolve, sep } from 'node:path';
-import { pipeline } from 'node:stream';
 
 const Types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -22,11 +24,18 @@ const Types = {
 // clients that do not read.
 const ReadAheadBytes = 16 * 1024;
 const MostConnections = 256;
+// A connection must send a request's headers within HeadersMs of its start or of its last
+// answer, and take some of a file every StallMs; one past the cap waits (unread) for a place
+// at most WaitMs, then is answered 503. At the cap, the connection idle longest gives way to a
+// waiting one once it has been idle EvictMs.
+const HeadersMs = 5000;
+const StallMs = 10000;
+const WaitMs = 5000;
+const EvictMs = 500;
+const MostWaiting = 1024;
 // The headers of --isolated.
 const Isolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
                     'Cross-Origin-Embedder-Policy': 'require-corp' };
-// A client that takes nothing for this long is let go.
-const IdleMs = 120000;
 
 const Usage = 'usage: node serve.mjs ROOT [--port N] [--hide NAME]... [--isolated]';
 function usageError(message) {
@@ -113,16 +122,25 @@ async function openServed(path) {
   const served = insideRoot(real);
   if (served === null || hidden.has(served)) return null;
   // The type is checked before opening (a FIFO would block the open) and again on the open
-  // file, which O_NONBLOCK keeps from blocking if the name was swapped in between.
+  // file, which O_NONBLOCK keeps from blocking if the name was swapped in between. A link
+  // swapped in for the last name is not followed, and the open file's own path must still lie
+  // inside the root: a folder swapped higher up cannot lead out either.
   try {
     if (!(await stat(real)).isFile()) return null;
   } catch {
     return null;
   }
-  const handle = await open(real, constants.O_RDONLY | constants.O_NONBLOCK);
+  let handle;
   try {
+    handle = await open(real, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
+  } catch (err) {
+    if (err.code === 'ELOOP' || err.code === 'ENOENT') return null;
+    throw err;
+  }
+  try {
+    const opened = insideRoot(await readlink(`/proc/self/fd/${handle.fd}`));
     const info = await handle.stat();
-    if (info.isFile()) return { handle, size: info.size };
+    if (opened !== null && !hidden.has(opened) && info.isFile()) return { handle, size: info.size };
   } catch (err) {
     await handle.close();
     throw err;
@@ -131,8 +149,132 @@ async function openServed(path) {
   return null;
 }
 
-const server = createServer(async (request, reply) => {
-  reply.setTimeout(IdleMs, () => reply.destroy());
+// Every connection served, with when it last moved (a request, a piece of a file, an answer
+// finished) and whether an answer is under way; the connections waiting for a place.
+const connections = new Map();
+const waiting = [];
+
+function moved(socket, busy) {
+  const connection = connections.get(socket);
+  if (connection === undefined) return;
+  connection.at = Date.now();
+  if (busy !== undefined) connection.busy = busy;
+}
+
+function serve(socket) {
+  connections.set(socket, { at: Date.now(), busy: false });
+  socket.once('close', () => {
+    connections.delete(socket);
+    admitWaiting();
+  });
+  server.emit('connection', socket);
+  socket.resume();
+}
+
+// At the cap: the connection idle longest goes, if it has been idle EvictMs.
+function evictIdle() {
+  let oldest = null;
+  for (const [socket, connection] of connections) {
+    if (oldest === null || connection.at < oldest[1].at) oldest = [socket, connection];
+  }
+  if (oldest === null || Date.now() - oldest[1].at < EvictMs) return false;
+  connections.delete(oldest[0]);
+  oldest[0].destroy();
+  return true;
+}
+
+function refuse(socket) {
+  socket.end('HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nContent-Length: 0\r\n' +
+             'Connection: close\r\n\r\n');
+  socket.destroySoon();
+}
+
+function admitWaiting() {
+  while (waiting.length > 0 && (connections.size < MostConnections || evictIdle())) {
+    const { socket } = waiting.shift();
+    if (!socket.destroyed) serve(socket);
+  }
+}
+
+// New connections arrive here unread, and are served while there is a place.
+const gate = createGate({ pauseOnConnect: true }, (socket) => {
+  socket.on('error', () => socket.destroy());
+  if (waiting.length === 0 && (connections.size < MostConnections || evictIdle())) {
+    serve(socket);
+  } else if (waiting.length < MostWaiting) {
+    waiting.push({ socket, since: Date.now() });
+  } else {
+    refuse(socket);
+  }
+});
+
+// Connections that send or take nothing in time are let go; waiting ones get a place or a 503.
+setInterval(() => {
+  const now = Date.now();
+  for (const [socket, connection] of connections) {
+    if (now - connection.at > (connection.busy ? StallMs : HeadersMs)) socket.destroy();
+  }
+  admitWaiting();
+  while (waiting.length > 0 && now - waiting[0].since > WaitMs) refuse(waiting.shift().socket);
+}, 250).unref();
+
+// Requests still looking for their file: bodies wait while there are any, so a new request is
+// answered at once however many large files are going out to clients that do not read.
+let opening = 0;
+let openingDone = null;
+
+function startOpening() {
+  if (opening++ === 0) {
+    let resolve;
+    openingDone = { promise: new Promise((done) => { resolve = done; }), resolve };
+  }
+}
+
+function endOpening() {
+  if (--opening === 0) {
+    openingDone.resolve();
+    openingDone = null;
+  }
+}
+
+function drainedOrClosed(reply) {
+  return new Promise((resolve) => {
+    const done = () => {
+      reply.off('drain', done);
+      reply.off('close', done);
+      resolve();
+    };
+    reply.on('drain', done);
+    reply.on('close', done);
+  });
+}
+
+// The file goes out as the client takes it, ReadAheadBytes at a time, and exactly the size
+// announced: one that shrinks meanwhile cuts the answer. The handle closes however it ends.
+async function sendBody({ handle, size }, reply, path) {
+  let at = 0;
+  try {
+    while (at < size && !reply.destroyed) {
+      while (openingDone !== null) await openingDone.promise;
+      const chunk = Buffer.allocUnsafe(Math.min(ReadAheadBytes, size - at));
+      const { bytesRead } = await handle.read(chunk, 0, chunk.length, at);
+      if (bytesRead === 0) break;
+      at += bytesRead;
+      moved(reply.socket);
+      if (!reply.write(chunk.subarray(0, bytesRead))) await drainedOrClosed(reply);
+    }
+  } catch (err) {
+    console.error(`serve.mjs: ${path}: ${err.message}`);
+  } finally {
+    await handle.close();
+  }
+  if (at === size) reply.end();
+  else reply.destroy();
+}
+
+const server = createServer({ keepAliveTimeout: HeadersMs }, async (request, reply) => {
+  moved(request.socket, true);
+  reply.on('close', () => moved(request.socket, false));
   try {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       reply.writeHead(405, { Allow: 'GET, HEAD' }).end();
@@ -143,7 +285,8 @@ const server = createServer(async (request, reply) => {
       reply.writeHead(400).end();
       return;
     }
-    const file = await openServed(path);
+    startOpening();
+    const file = await openServed(path).finally(endOpening);
     if (file === null) {
       reply.writeHead(404).end();
       return;
@@ -159,13 +302,7 @@ const server = createServer(async (request, reply) => {
       reply.end();
       return;
     }
-    // The file goes out as the client takes it; the handle closes however the response ends.
-    const body = file.handle.createReadStream({ highWaterMark: ReadAheadBytes, autoClose: true });
-    pipeline(body, reply, (err) => {
-      if (err && err.code !== 'ERR_STREAM_PREMATURE_CLOSE') {
-        console.error(`serve.mjs: ${path}: ${err.message}`);
-      }
-    });
+    sendBody(file, reply, path);
   } catch (err) {
     // Whatever one request does, the server goes on.
     console.error(`serve.mjs: ${err.message}`);
@@ -173,8 +310,7 @@ const server = createServer(async (request, reply) => {
     reply.end();
   }
 });
-server.maxConnections = MostConnections;
-server.on('error', (err) => {
+gate.on('error', (err) => {
   if (err.code === 'EADDRINUSE') {
     console.error(`serve.mjs: port ${port} on 127.0.0.1 is taken; serve on another with ` +
                   '--port N (./play.sh --web --port N), or 0 for a free one');
@@ -183,8 +319,8 @@ server.on('error', (err) => {
   }
   process.exit(1);
 });
-server.listen(port, '127.0.0.1', () => {
-  console.log(`http://localhost:${server.address().port}/`);
+gate.listen(port, '127.0.0.1', () => {
+  console.log(`http://localhost:${gate.address().port}/`);
 });
 // Ctrl+C ends at once; a browser's open keep-alive connections do not hold it up.
 for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => process.exit(0));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "apps/exit_codes.h"
 #include "backends/common/console_font_file.h"
 #include "backends/sdl/sdl_backend.h"
 #include "flow/run_game.h"
@@ -12,9 +13,6 @@
 #include "platform/standard_streams.h"
 
 namespace {
-constexpr int UsageError = 64;
-constexpr int HelpNotWritten = 74;
-
 const char* const Help =
     "Usage: korval [--whole-scale] | --help | --version\n"
     "\n"

@@ -31,16 +31,6 @@ void UsePageConsoleFont() {
         std::fprintf(stderr, "korval: no text screen: %s: %s\n", PageConsoleFont, error.c_str());
     SetConsoleFont(std::move(font));
 }
-
-bool ParseSeed(const std::string& text, uint32_t& seed) {
-    if (text.empty() || text.size() > 10 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const unsigned long long value = std::stoull(text);
-    if (value > 0xFFFFFFFFull) return false;
-    seed = static_cast<uint32_t>(value);
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv) {

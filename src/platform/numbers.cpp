@@ -1,7 +1,10 @@
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "platform/program_exit.h"
 
@@ -55,5 +58,14 @@ bool StrToInt(const std::string& text, int32_t& value) {
     }
     if (negative) number = 0u - number;
     value = static_cast<int32_t>(number);
+    return true;
+}
+
+bool ParsePlainDecimal(std::string_view text, double& value) {
+    if (text.find_first_not_of("0123456789.") != std::string_view::npos ||
+        text.find_first_of("0123456789") == std::string_view::npos ||
+        std::count(text.begin(), text.end(), '.') > 1)
+        return false;
+    value = std::strtod(std::string(text).c_str(), nullptr);
     return true;
 }

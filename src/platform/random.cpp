@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include "platform/backend.h"
+#include "platform/numbers.h"
 #include "platform/program_state.h"
 #include "platform/trace.h"
 
@@ -21,4 +22,13 @@ int Random(int n) {
     const int result = n > 0 ? static_cast<int>((RandSeed >> 16) % static_cast<uint32_t>(n)) : 0;
     if (Tracing()) TraceLine("Random " + std::to_string(n) + " " + std::to_string(result));
     return result;
+}
+
+bool ParseSeed(std::string_view text, uint32_t& seed) {
+    double value = 0;
+    if (!ParsePlainDecimal(text, value) || value > 4294967295.0 ||
+        value != static_cast<double>(static_cast<uint32_t>(value)))
+        return false;
+    seed = static_cast<uint32_t>(value);
+    return true;
 }

@@ -12,7 +12,7 @@ constexpr int CtrlZ = 26;
 constexpr int NotAFile = 5;
 
 // DOS error numbers, as the run-time error report gives them.
-int DosError(int error) {
+int DosNumber(int error) {
     switch (error) {
     case ENOENT:
         return 2;
@@ -32,6 +32,13 @@ int DosError(int error) {
     }
 }
 
+// The DOS number, keeping the system's reason where it has none of its own.
+int DosError(TextFile& file, int error) {
+    const int number = DosNumber(error);
+    if (number == 100) file.unmappedErrno = error;
+    return number;
+}
+
 // The next byte of the data, or EOF at the end of the file or at a Ctrl-Z, which stays unread.
 int Peek(std::FILE* f) {
     const int c = std::fgetc(f);
@@ -43,19 +50,22 @@ int Peek(std::FILE* f) {
 
 int OpenTextFile(TextFile& file, const std::string& name) {
     file.sawCr = file.sawLf = false;
+    file.unmappedErrno = 0;
     // Non-blocking, so a FIFO without a writer cannot hold up the open. Whatever is not a regular
     // file is then refused before a single read: a FIFO or a device can stall a read or never
     // reach its end.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     // A socket, or a device node without its device, fails the open itself.
-    if (fd < 0) return errno == ENXIO || errno == ENODEV ? NotAFile : DosError(errno);
+    if (fd < 0) return errno == ENXIO || errno == ENODEV ? NotAFile : DosError(file, errno);
     struct stat info {};
-    int error = fstat(fd, &info) != 0 ? DosError(errno) : S_ISREG(info.st_mode) ? 0 : NotAFile;
+    int error = fstat(fd, &info) != 0   ? DosError(file, errno)
+                : S_ISREG(info.st_mode) ? 0
+                                        : NotAFile;
     if (error == 0) {
         const int flags = fcntl(fd, F_GETFL);
         if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
             (file.handle = fdopen(fd, "rb")) == nullptr)
-            error = DosError(errno);
+            error = DosError(file, errno);
     }
     if (error != 0) close(fd);
     return error;
@@ -88,12 +98,16 @@ int ReadLineText(TextFile& file, std::size_t maxChars, std::string& text) {
             break;
         }
     }
-    return std::ferror(f) ? DosError(errno) : 0;
+    return std::ferror(f) ? DosError(file, errno) : 0;
 }
 
 int CloseTextFile(TextFile& file) {
     if (file.handle == nullptr) return 103;
     const int result = std::fclose(file.handle);
     file.handle = nullptr;
-    return result == 0 ? 0 : DosError(errno);
+    return result == 0 ? 0 : DosError(file, errno);
+}
+
+bool AtEndOfText(TextFile& file) {
+    return file.handle == nullptr || Peek(file.handle) == EOF;
 }

@@ -9,6 +9,9 @@ struct TextFile {
     // What the reads have met so far: a file that reads as nothing can then say why.
     bool sawCr = false;
     bool sawLf = false;
+    // The system's errno behind the last error with no DOS number of its own (100): a link loop,
+    // an input/output error.
+    int unmappedErrno = 0;
 };
 
 // Opens for reading; returns 0 or the DOS-style error code (2 not found, 3 path, 5 denied...).
@@ -17,3 +20,5 @@ int OpenTextFile(TextFile& file, const std::string& name);
 // Returns 0 or an error code.
 int ReadLineText(TextFile& file, std::size_t maxChars, std::string& text);
 int CloseTextFile(TextFile& file);
+// Whether the data has ended (the file's end, or a Ctrl-Z): every line read from here is empty.
+bool AtEndOfText(TextFile& file);

@@ -60,6 +60,16 @@ class SimDriver : public ::testing::Test {
         run.out = ReadWholeFile(dir.parent_path() / "started.out");
         return run;
     }
+    // A pipe whose buffer is full, so a run writing to ends[1] blocks there.
+    static bool FullPipe(int ends[2]) {
+        if (pipe(ends) != 0) return false;
+        fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        const std::string filler(4096, 'x');
+        while (write(ends[1], filler.data(), filler.size()) > 0) {
+        }
+        fcntl(ends[1], F_SETFL, 0);
+        return true;
+    }
     // The names in the folder that start with `prefix`.
     std::vector<std::string> Named(const std::string& prefix) {
         std::vector<std::string> names;
@@ -116,7 +126,7 @@ TEST_F(SimDriver, SpeedTableThatIsNoFileReportsError5AtOnce) {
 }
 
 TEST_F(SimDriver, ScriptUsedUpAndTimeLimit) {
-    SimRun run = Sim("--keys ''");
+    SimRun run = Sim("");
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.out.find("script is used up"), std::string::npos) << run.out;
     run = Sim("--keys 'Enter' --max-seconds 2");
@@ -152,12 +162,12 @@ TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
         {"--keys Enter --keys-file k.txt", 64, "give --keys or --keys-file, not both"},
         {"--keys-file missing.txt", 64, "cannot read the keys file missing.txt"},
         {"--keys-file afolder", 64, "cannot read the keys file afolder: Is a directory"},
-        {"--keys '' --trace nowhere/t.txt", 73, "cannot write nowhere/t.txt"},
-        {"--keys '' --trace /dev/full", 73, "cannot write /dev/full"},
-        {"--keys '' --wav nowhere/w.wav", 73, "cannot write nowhere/w.wav"},
-        {"--keys '' --wav afolder", 73, "cannot write afolder: it is a folder"},
-        {"--keys '' --wav /dev/full", 73, "cannot write /dev/full"},
-        {"--keys '' --snap blocker", 73, "cannot write blocker"},
+        {"--trace nowhere/t.txt", 73, "cannot write nowhere/t.txt"},
+        {"--trace /dev/full", 73, "cannot write /dev/full"},
+        {"--wav nowhere/w.wav", 73, "cannot write nowhere/w.wav"},
+        {"--wav afolder", 73, "cannot write afolder: it is a folder"},
+        {"--wav /dev/full", 73, "cannot write /dev/full"},
+        {"--snap blocker", 73, "cannot write blocker"},
         {"--keys 'Enter Enter' --snap snaps", 73, "cannot write snaps/0001.png"},
     };
     for (const auto& c : cases) {
@@ -261,24 +271,49 @@ TEST_F(SimDriver, ClockTakesExactlyTwoDigitsEach) {
         {"", 64},
     };
     for (const auto& c : cases) {
-        const SimRun run = Sim(std::string("--clock '") + c.clock + "' --keys ''");
+        const SimRun run = Sim(std::string("--clock '") + c.clock + "'");
         EXPECT_EQ(run.status, c.status) << c.clock << ": " << run.out;
     }
 }
 
-TEST_F(SimDriver, WavPastItsSizeLimitIsRefusedClearly) {
-    // The instructions wait until 14 virtual hours: more sound than a WAV file can hold. The run
-    // stops where the file is full, and what was there before stays.
+// Options that would cost a run for nothing, or whose meaning is a guess: an empty value, an
+// option given twice (the last would win silently), an option without the one it needs, a WAV
+// that cannot hold --max-seconds of sound. Each refused before the run, and nothing is written.
+TEST_F(SimDriver, DoubtfulOptionsAreUsageErrorsBeforeTheRun) {
     std::ofstream(dir / "long.wav") << "kept";
-    const SimRun run = Sim("--keys 'Enter@50400' --max-seconds 60000 --wav long.wav");
-    EXPECT_EQ(run.status, 73) << run.out;
-    EXPECT_NE(run.out.find("korval-sim: cannot write long.wav: more sound than a WAV file holds"),
-              std::string::npos)
-        << run.out;
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--keys ''", "empty value for --keys"},
+        {"--keys A --keys B", "--keys is given twice"},
+        {"--snap d --snap d2", "--snap is given twice"},
+        {"--seed 1 --seed 1", "--seed is given twice"},
+        {"--trace a --trace a", "--trace is given twice"},
+        {"--wav a --wav b", "--wav is given twice"},
+        {"--max-seconds 5 --max-seconds 6", "--max-seconds is given twice"},
+        {"--clock 12:00:00.00 --clock 13:00:00.00", "--clock is given twice"},
+        {"--keys-file k --keys-file k", "--keys-file is given twice"},
+        {"--snap d --snap-overwrite --snap-overwrite", "--snap-overwrite is given twice"},
+        {"--snap-overwrite", "--snap-overwrite needs --snap"},
+        {"--snap-overwrite --trace t.txt", "--snap-overwrite needs --snap"},
+        {"--max-seconds 100000 --wav long.wav",
+         "--wav holds at most 48695 seconds of sound (13.5 hours): --max-seconds 100000 is more"},
+        {"--keys 'Enter@50400' --max-seconds 60000 --wav long.wav", "--wav holds at most 48695"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, 64) << c.args << ": " << run.out;
+        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
+            << c.args << ": " << run.out;
+    }
     EXPECT_EQ(Read("long.wav"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
-        << "vysl.txt and long.wav only: no part file left";
+        << "vysl.txt and long.wav only: nothing was written";
+    // At the limit a WAV is still taken.
+    EXPECT_EQ(Sim("--max-seconds 48695 --wav long.wav").status, 3);
 }
+
 // Outputs that cannot hold what is written, outputs that would overwrite each other, empty
 // paths, numbers beyond plain decimals and huge tokens: each refused with its status and a line.
 TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
@@ -298,18 +333,18 @@ TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
     } cases[] = {
         {"--keys 'Enter Enter' --snap full", 73,
          "cannot write full/0001.png: it is not a regular file"},
-        {"--keys '' --trace /dev/full", 73, "cannot write /dev/full: No space left on device"},
-        {"--keys '' --trace o --wav o", 64, "--trace and --wav name the same file o"},
-        {"--keys '' --trace ./o --wav sub/../o", 64, "--trace and --wav name the same file"},
-        {"--keys '' --trace kept-link --wav kept.txt", 64, "--trace and --wav name the same file"},
-        {"--keys '' --snap s --trace s/0001.png", 64, "--trace s/0001.png is among the --snap"},
-        {"--keys '' --snap s/ --wav ./s/0012.png", 64, "--wav ./s/0012.png is among the --snap"},
-        {"--keys '' --snap snaps --trace snaps/../snaps/0001.png", 64,
+        {"--trace /dev/full", 73, "cannot write /dev/full: No space left on device"},
+        {"--trace o --wav o", 64, "--trace and --wav name the same file o"},
+        {"--trace ./o --wav sub/../o", 64, "--trace and --wav name the same file"},
+        {"--trace kept-link --wav kept.txt", 64, "--trace and --wav name the same file"},
+        {"--snap s --trace s/0001.png", 64, "--trace s/0001.png is among the --snap"},
+        {"--snap s/ --wav ./s/0012.png", 64, "--wav ./s/0012.png is among the --snap"},
+        {"--snap snaps --trace snaps/../snaps/0001.png", 64,
          "--trace snaps/../snaps/0001.png is among the --snap"},
-        {"--keys '' --snap snaps --wav snaps", 64, "--wav snaps is among the --snap"},
-        {"--keys '' --snap ''", 64, "empty value for --snap"},
-        {"--keys '' --trace ''", 64, "empty value for --trace"},
-        {"--keys '' --wav ''", 64, "empty value for --wav"},
+        {"--snap snaps --wav snaps", 64, "--wav snaps is among the --snap"},
+        {"--snap ''", 64, "empty value for --snap"},
+        {"--trace ''", 64, "empty value for --trace"},
+        {"--wav ''", 64, "empty value for --wav"},
         {"--keys-file ''", 64, "empty value for --keys-file"},
         {"--keys 'Enter@0x10'", 64, "bad key time in 'Enter@0x10'"},
         {"--keys 'Enter@1e2'", 64, "bad key time in 'Enter@1e2'"},
@@ -317,17 +352,16 @@ TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
         {"--keys 'Enter@1.2.3'", 64, "bad key time in 'Enter@1.2.3'"},
         {"--keys 'Enter@.'", 64, "bad key time in 'Enter@.'"},
         {"--keys 'Enter@INF'", 64, "bad key time in 'Enter@INF'"},
-        {"--keys '' --seed 0x10", 64, "bad --seed value"},
-        {"--keys '' --seed 1e2", 64, "bad --seed value"},
-        {"--keys '' --max-seconds 1e2", 64, "bad --max-seconds value"},
-        {"--keys '' --max-seconds inf", 64, "bad --max-seconds value"},
+        {"--seed 0x10", 64, "bad --seed value"},
+        {"--seed 1e2", 64, "bad --seed value"},
+        {"--max-seconds 1e2", 64, "bad --max-seconds value"},
+        {"--max-seconds inf", 64, "bad --max-seconds value"},
         {"--keys-file long-key.txt", 64,
          "unknown key 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...'"},
         {"--keys-file long-time.txt", 64,
          "bad key time in 'Enter@7777777777777777777777777777777777..."},
         // What is not a clash stays allowed.
-        {"--keys '' --snap snaps --trace snaps/trace.txt --wav snaps/w.wav", 3,
-         "the key script is used up"},
+        {"--snap snaps --trace snaps/trace.txt --wav snaps/w.wav", 3, "the key script is used up"},
     };
     for (const auto& c : cases) {
         const SimRun run = Sim(c.args);
@@ -359,6 +393,59 @@ TEST_F(SimDriver, UnixLineEndsInTheTableGetOneLineOfHint) {
     std::replace(table.begin(), table.end(), '\n', '\r');
     std::ofstream(dir / "vysl.txt", std::ios::binary | std::ios::trunc) << table;
     EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("no CR line ends"), std::string::npos);
+}
+
+// Tables the game cannot use: the run-time error report stays as it is, and one line on standard
+// error says what was wrong with the file.
+TEST_F(SimDriver, TableErrorsSayWhyInOneLine) {
+    const std::string shipped = Read("vysl.txt");
+    std::string binary;
+    for (int byte = 1; byte < 256; ++byte) binary += static_cast<char>(byte);
+    // Every divisor ("35") with a NUL in it, or 0.
+    std::string nul = shipped, zero = shipped;
+    for (std::size_t at = 0; (at = shipped.find("35", at)) != std::string::npos; at += 2) {
+        nul[at] = '\0';
+        zero.replace(at, 2, "00");
+    }
+    const struct {
+        const char* name;
+        std::string table; // empty with link: a link loop instead
+        bool loop;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"a link loop", "", true, 100,
+         "korval: vysl.txt cannot be read: Too many levels of symbolic links\n"},
+        {"an empty table", "", false, 200, "korval: vysl.txt is empty: every value read as 0\n"},
+        {"two lines", "11\r\n35\r\n", false, 200,
+         "korval: vysl.txt holds 2 lines, not 100: the rest read as 0\n"},
+        {"a binary file", binary, false, 200,
+         "korval: vysl.txt line 2 is not a number ('\\x0e\\x0f\\x10\\x11\\x12'): read as 0\n"},
+        {"NULs", nul, false, 200,
+         "korval: vysl.txt line 2 is not a number ('\\x005'): read as 0\n"},
+        {"zero divisors", zero, false, 200, "korval: vysl.txt line 2 is 0: a speed's divisor\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "vysl.txt");
+        if (c.loop) {
+            fs::create_symlink("vysl.txt", dir / "vysl.txt");
+        } else {
+            std::ofstream(dir / "vysl.txt", std::ios::binary) << c.table;
+        }
+        const SimRun run = Sim("--keys 'Enter Enter'");
+        EXPECT_EQ(run.status, c.status) << run.out;
+        char report[32];
+        std::snprintf(report, sizeof report, "Runtime error %03d at ", c.status);
+        EXPECT_NE(run.out.find(report), std::string::npos) << run.out;
+        const std::size_t at = run.out.find(c.says);
+        EXPECT_NE(at, std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("korval: ", at + 1), std::string::npos) << "one line: " << run.out;
+    }
+    // The shipped table says nothing.
+    fs::remove(dir / "vysl.txt");
+    std::ofstream(dir / "vysl.txt", std::ios::binary) << shipped;
+    EXPECT_EQ(Sim("--keys 'Enter Enter Esc@30'").out.find("korval: "), std::string::npos);
 }
 
 TEST_F(SimDriver, ClosedStandardStreamsAndAGoneReaderStillEndWithQuit) {
@@ -427,12 +514,12 @@ TEST_F(SimDriver, OutputsAreCheckedBeforeTheRunAndNeverEatAnInput) {
         {"--keys 'Enter Enter Esc@30' --trace vysl.txt", 64,
          "--trace vysl.txt is the speed table vysl.txt"},
         {"--keys 'Enter Enter Esc@30' --wav ./vysl.txt", 64, "--wav ./vysl.txt is the speed table"},
-        {"--keys '' --trace table-link", 64, "--trace table-link is the speed table"},
+        {"--trace table-link", 64, "--trace table-link is the speed table"},
         {"--keys-file k --trace k", 64, "--trace k is the --keys-file k"},
         {"--keys-file k --wav ../game/k", 64, "--wav ../game/k is the --keys-file k"},
-        {"--keys '' --wav font-link", 64, "--wav font-link is the console font"},
-        {"--keys '' --trace " + gothic, 64, "--trace " + gothic + " is the font file"},
-        {"--keys '' --wav " + simplex, 64, "--wav " + simplex + " is the font file"},
+        {"--wav font-link", 64, "--wav font-link is the console font"},
+        {"--trace " + gothic, 64, "--trace " + gothic + " is the font file"},
+        {"--wav " + simplex, 64, "--wav " + simplex + " is the font file"},
         {"--keys-file shots/0001.png --snap shots --snap-overwrite", 64,
          "the --keys-file shots/0001.png is among the --snap pictures"},
         {"--keys 'Enter Enter' --snap snaps --wav dangling", 73,
@@ -488,9 +575,7 @@ TEST_F(SimDriver, OutputsKeepPermissionsAndModes) {
         {{"--keys", "Enter Enter", "--trace", "ro.txt"},
          73,
          "cannot write ro.txt: Permission denied"},
-        {{"--keys", "", "--wav", "shared.wav", "--trace", "shared.txt"},
-         3,
-         "the key script is used up"},
+        {{"--wav", "shared.wav", "--trace", "shared.txt"}, 3, "the key script is used up"},
     };
     for (const auto& c : cases) {
         const SimRun run = Finish(Start(c.args, dropRoot));
@@ -621,20 +706,16 @@ TEST_F(SimDriver, HelpThatCannotBeWrittenFails) {
 
 // A run ended by a signal leaves no part file of its outputs beside them.
 TEST_F(SimDriver, SignalsLeaveNoPartFiles) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU}) {
         SCOPED_TRACE(strsignal(signal));
         // The game blocks on a full pipe as standard output while it reports the missing table.
         fs::remove(dir / "vysl.txt");
         int ends[2];
-        ASSERT_EQ(pipe(ends), 0);
-        fcntl(ends[1], F_SETFL, O_NONBLOCK);
-        const std::string filler(4096, 'x');
-        while (write(ends[1], filler.data(), filler.size()) > 0) {
-        }
-        fcntl(ends[1], F_SETFL, 0);
-        const pid_t child = Start({"--keys", "", "--wav", "x.wav", "--trace", "t.txt"}, [&] {
+        ASSERT_TRUE(FullPipe(ends));
+        const pid_t child = Start({"--wav", "x.wav", "--trace", "t.txt"}, [&] {
             dup2(ends[1], 1);
             std::signal(SIGINT, SIG_DFL);
+            alarm(0);
         });
         close(ends[1]);
         // Until both part files are there: bounded, not timed.
@@ -648,5 +729,127 @@ TEST_F(SimDriver, SignalsLeaveNoPartFiles) {
         EXPECT_EQ(run.status, 128 + signal) << run.out;
         EXPECT_EQ(Named("x.wav").size() + Named("t.txt").size(), 0u) << "nothing left";
     }
+}
+
+// An output that is an open descriptor (standard output or error, /dev/fd/N) is written through
+// it, where the shell put it, and nothing before or after it in the same file is lost.
+TEST_F(SimDriver, OutputsThroughAnOpenDescriptorAppendInPlace) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        int fd;          // where the log is opened in korval-sim
+        bool append;     // opened as >> (else shared with the shell, as { echo A; ...; } > log)
+        const char* has; // what this run adds to the log
+    } cases[] = {
+        {"--trace /dev/stdout >> log", {"--trace", "/dev/stdout"}, 1, true, " CloseGraph\n"},
+        {"--trace /dev/stdout in { } > log", {"--trace", "/dev/stdout"}, 1, false, " CloseGraph\n"},
+        {"--wav /dev/stdout >> log", {"--wav", "/dev/stdout"}, 1, true, "RIFF"},
+        {"--trace /dev/stderr 2>> log", {"--trace", "/dev/stderr"}, 2, true, " CloseGraph\n"},
+        {"--trace /dev/fd/5 5>> log", {"--trace", "/dev/fd/5"}, 5, true, " CloseGraph\n"},
+        {"--wav /proc/self/fd/5 5> log", {"--wav", "/proc/self/fd/5"}, 5, false, "RIFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path log = dir / "log";
+        fs::remove(log);
+        std::ofstream(log) << "before\n";
+        const int shell = open(log.c_str(), O_WRONLY | (c.append ? O_APPEND : 0));
+        ASSERT_GE(shell, 0);
+        if (!c.append) lseek(shell, 0, SEEK_END);
+        std::vector<std::string> args = {"--keys", "Enter Enter Esc@10"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const SimRun run = Finish(Start(args, [&] { dup2(shell, c.fd); }));
+        EXPECT_EQ(run.status, 1) << run.out;
+        ASSERT_EQ(write(shell, "after\n", 6), 6);
+        close(shell);
+        const std::string written = Read("log");
+        EXPECT_TRUE(written.starts_with("before\n")) << written.substr(0, 200);
+        EXPECT_TRUE(written.ends_with("after\n")) << "the shell's next line lands in the log";
+        EXPECT_NE(written.find(c.has), std::string::npos);
+        EXPECT_EQ(Named("log.").size(), 0u) << "no part file";
+    }
+}
+
+// A file-size limit (ulimit -f) is a write error like a full disk, and the signals that end a
+// run leave no part file of its outputs.
+TEST_F(SimDriver, AFileSizeLimitIsAWriteError) {
+    const SimRun run = Finish(Start(
+        {"--keys", "Enter Enter Esc@10", "--wav", "x.wav", "--trace", "t.txt", "--snap", "s"}, [] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{200 * 1024, 200 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }));
+    EXPECT_EQ(run.status, 73) << run.out;
+    EXPECT_NE(run.out.find("korval-sim: cannot write x.wav: File too large"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(Named("x.wav").size(), 0u) << "no WAV, no part file";
+    EXPECT_EQ(Named("t.txt.").size(), 0u) << "no part file of the trace";
+}
+
+// --snap-overwrite replaces an earlier set only with a whole new one: a run that is stopped or
+// whose outputs fail leaves the earlier set as it was.
+TEST_F(SimDriver, SnapOverwriteKeepsTheEarlierSetUntilTheNewOneIsWhole) {
+    fs::create_directories(dir / "old");
+    auto earlier = [&] {
+        for (const char* name : {"0001.png", "0002.png", "0099.png"})
+            std::ofstream(dir / "old" / name) << "earlier";
+    };
+    auto earlierKept = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir / "old")) {
+            names.push_back(entry.path().filename().string());
+            EXPECT_EQ(ReadWholeFile(entry.path()), "earlier") << names.back();
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"0001.png", "0002.png", "0099.png"}));
+    };
+    earlier();
+    // A trace that cannot be written ends the run with 73.
+    SimRun run = Sim("--keys 'Enter Enter' --snap old --snap-overwrite --trace /dev/full");
+    EXPECT_EQ(run.status, 73) << run.out;
+    earlierKept();
+    // A run stopped by a signal while it blocks on a full standard output.
+    fs::remove(dir / "vysl.txt");
+    int ends[2];
+    ASSERT_TRUE(FullPipe(ends));
+    const pid_t child = Start({"--snap", "old", "--snap-overwrite"}, [&] { dup2(ends[1], 1); });
+    close(ends[1]);
+    // Until the run has started its outputs: bounded, not timed.
+    for (int i = 0; i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (std::distance(fs::directory_iterator(dir / "old"), fs::directory_iterator{}) != 3)
+            break;
+    }
+    kill(child, SIGTERM);
+    EXPECT_EQ(Finish(child).status, 128 + SIGTERM);
+    close(ends[0]);
+    earlierKept();
+    // A whole run replaces the set: its own snapshots, none of the earlier.
+    fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "data/vysl.txt", dir / "vysl.txt");
+    run = Sim("--keys 'Enter Enter' --snap old --snap-overwrite");
+    EXPECT_EQ(run.status, 3) << run.out;
+    EXPECT_FALSE(fs::exists(dir / "old/0099.png"));
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "old")) {
+        EXPECT_NE(ReadWholeFile(entry.path()), "earlier") << entry.path();
+        ++count;
+    }
+    EXPECT_GE(count, 2u);
+}
+
+// A file korval-sim replaces as root keeps its owner and group, as it keeps its mode.
+TEST_F(SimDriver, AReplacedFileKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+    std::ofstream(dir / "user.wav") << "kept";
+    ASSERT_EQ(chown((dir / "user.wav").c_str(), 65534, 65534), 0);
+    chmod((dir / "user.wav").c_str(), 0640);
+    const SimRun run = Sim("--wav user.wav");
+    EXPECT_EQ(run.status, 3) << run.out;
+    struct stat file {};
+    ASSERT_EQ(stat((dir / "user.wav").c_str(), &file), 0);
+    EXPECT_EQ(Read("user.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(file.st_uid, 65534u);
+    EXPECT_EQ(file.st_gid, 65534u);
+    EXPECT_EQ(file.st_mode & 07777, 0640u);
 }
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -8,6 +11,7 @@
 #include "platform/random.h"
 #include "platform/text_output.h"
 #include "platform_test_support.h"
+#include "whole_file.h"
 
 namespace {
 TEST(Numbers, RoundingAndTruncation) {
@@ -33,6 +37,28 @@ TEST(Random, SeedFromTimeOfDay) {
     HeadlessScreen screen({13, 45, 30, 7});
     Randomize();
     EXPECT_EQ(RandSeed, 0x1E070D2Du); // (30 s * 256 + 7) << 16 | 13 h * 256 + 45 min
+}
+
+// The seed rule korval-sim and the page's game share, on the table the page's own check is tested
+// against.
+TEST(Random, SeedsAsTheSharedTableGivesThem) {
+    std::istringstream table(ReadWholeFile("tests/data/seed_cases.txt"));
+    std::string line;
+    int cases = 0;
+    while (std::getline(table, line)) {
+        if (line.starts_with("#")) continue;
+        const std::size_t bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        const std::string expected = line.substr(0, bar), given = line.substr(bar + 1);
+        uint32_t seed = 1;
+        const bool taken = ParseSeed(given, seed);
+        EXPECT_EQ(taken, expected != "refused") << "'" << given << "'";
+        if (taken) {
+            EXPECT_EQ(std::to_string(seed), expected) << "'" << given << "'";
+        }
+        ++cases;
+    }
+    EXPECT_GT(cases, 0) << "the table was read";
 }
 
 TEST(Graphics, DrawingBeforeInitGraphStops) {

@@ -1,6 +1,7 @@
 // What the page tells the player in its note, outside the picture, in Debian's Chromium:
 //   node notes_test.mjs PAGE_DIR
 // - a ?seed= that korval-sim --seed refuses starts no game, and the note says what a seed is;
+// - a page hidden in the same turn as the key that starts the game holds it from its first step;
 // - a table saved with Unix line ends: the game's reason stands beside its run-time error
 //   report, and goes with the next game once the table is mended.
 import assert from 'node:assert/strict';
@@ -56,6 +57,32 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
     assert.match((await noteSeen(page)).text, /is not valid/, `?seed=${seed}: the note stays`);
     await page.close();
   }
+
+  // Hidden in the same turn as the key that starts the game, while its table and code are on
+  // the way: the game is held from its first step, title included, and a key resumes it.
+  page = await openPage(browser, `${server.url}?seed=12`);
+  await page.evaluate(() => {
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', code: 'Space', bubbles: true }));
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await page.waitForFunction(() => korvalTest.games === 1, null, { polling: 20 });
+  const heldAt = await page.evaluate(() => korvalTest.gameNowMs);
+  await page.waitForTimeout(2500); // the title's time, had it run
+  const held = await page.evaluate(() => ({ paused: korvalTest.paused, now: korvalTest.gameNowMs,
+                                            keyWaits: korvalTest.keyWaits }));
+  assert.ok(held.paused, 'hidden while starting: paused');
+  assert.equal(held.now, heldAt, 'the game\'s clock stood still');
+  assert.equal(held.keyWaits, 0, 'the title did not run unseen');
+  await page.evaluate(() => {
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.ok(await page.isVisible('#paused'), 'the paused note');
+  await page.keyboard.press('Space');
+  await waitForKeyWait(page, 1);
+  await page.close();
+  page = null;
 
   // The table with Unix line ends: every value 0, so the shuffle stops with error 200.
   writeFileSync(join(pageDir, 'vysl.txt'), table.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');

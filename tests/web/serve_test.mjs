@@ -4,8 +4,10 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { spawn, execFileSync } from 'node:child_process';
 import { request } from 'node:http';
-import { closeSync, mkdtempSync, mkdirSync, openSync, readFileSync, rmSync, symlinkSync,
+import { closeSync, mkdtempSync, mkdirSync, openSync, readdirSync, readFileSync, rmSync,
+         symlinkSync,
          truncateSync, writeFileSync } from 'node:fs';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -251,3 +253,96 @@ test('--isolated adds the isolating headers to every file, and only then', async
     assert.strictEqual(reply.headers['cross-origin-embedder-policy'], embedder);
   }
 });
+
+// Hostile clients, each bounded in time: a link swapped while it is served, and sockets that
+// stall to lock players out.
+test('a link swapped in the folder while it is served never serves a byte from outside',
+     async (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'korval-serve-swap-'));
+  const away = mkdtempSync(join(tmpdir(), 'korval-serve-away-'));
+  writeFileSync(join(folder, 'plain.txt'), 'inside');
+  writeFileSync(join(away, 'secret.txt'), 'SECRET');
+  const server = await startServer(folder);
+  // A hard link of the plain file, then a link to the outside one, renamed onto one name in a
+  // loop, in a process of its own so the swaps race the server's checks.
+  const swapper = spawn(process.execPath, ['-e', `
+    const fs = require('node:fs');
+    const [folder, secret] = process.argv.slice(1);
+    const name = folder + '/swap.txt', hard = folder + '/.hard', soft = folder + '/.soft';
+    const until = Date.now() + 9000;
+    while (Date.now() < until) {
+      try { fs.linkSync(folder + '/plain.txt', hard); fs.renameSync(hard, name); } catch {}
+      try { fs.symlinkSync(secret, soft); fs.renameSync(soft, name); } catch {}
+    }`, folder, join(away, 'secret.txt')], { stdio: 'ignore' });
+  t.after(() => {
+    swapper.kill('SIGKILL');
+    server.stop();
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(away, { recursive: true, force: true });
+  });
+  const answers = { inside: 0, refused: 0 };
+  const until = Date.now() + 4000;
+  while (Date.now() < until) {
+    const replies = await Promise.all(Array.from({ length: 8 },
+                                                 () => fetchRaw(server.port, 'GET', '/swap.txt')));
+    for (const reply of replies) {
+      assert.ok(!reply.body.includes('SECRET'), `${reply.status}: the outside file was served`);
+      if (reply.status === 200) {
+        assert.strictEqual(reply.body, 'inside');
+        answers.inside++;
+      } else {
+        assert.strictEqual(reply.status, 404);
+        answers.refused++;
+      }
+    }
+  }
+  assert.ok(answers.inside > 0 && answers.refused > 0, `the race ran: ${JSON.stringify(answers)}`);
+});
+
+// Connects and sends the request, if any, then never reads; resolves to the socket once it is
+// connected (or closed).
+function stalledSocket(port, text) {
+  return new Promise((resolve) => {
+    const socket = connect({ host: '127.0.0.1', port }, () => {
+      if (text) socket.write(text);
+      socket.pause();
+      resolve(socket);
+    });
+    socket.on('error', () => resolve(socket));
+  });
+}
+
+test('stalled clients cannot lock players out, and are let go in time', async (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'korval-serve-stall-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  writeFileSync(join(folder, 'index.html'), 'the page');
+  truncateSync(writeAndClose(join(folder, 'big.wasm')), 64 * 1024 * 1024);
+  const server = await startServer(folder);
+  t.after(() => server.stop());
+  // 300 sockets: half ask for the large file and read nothing, half send nothing at all.
+  const stalled = await Promise.all(Array.from({ length: 300 }, (_, i) => stalledSocket(
+    server.port, i % 2 ? 'GET /big.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' : '')));
+  const sockets = () => readdirSync(`/proc/${server.child.pid}/fd`).length;
+  // A player's page still loads, at once.
+  const started = Date.now();
+  const page = await fetchRaw(server.port, 'GET', '/index.html');
+  assert.strictEqual(page.status, 200);
+  assert.strictEqual(page.body, 'the page');
+  const answeredMs = Date.now() - started;
+  assert.ok(answeredMs < 2000, `answered after ${answeredMs} ms`);
+  t.diagnostic(`the page with 300 stalled sockets: answered after ${answeredMs} ms`);
+  // A burst of 600 GETs: every one answered, none closed empty.
+  const burst = await Promise.all(Array.from({ length: 600 },
+    () => fetchRaw(server.port, 'GET', '/index.html').catch((err) => ({ status: err.code }))));
+  const statuses = new Set(burst.map((reply) => reply.status));
+  assert.ok([...statuses].every((status) => status === 200 || status === 503),
+            `answers: ${[...statuses]}`);
+  // The sockets that send nothing are let go within the time for headers; those that read
+  // nothing of a file, within the time for a stalled body: the server's descriptors go back
+  // below the stalled ones' number.
+  while (sockets() > 100 && Date.now() - started < 28000) await sleep(250);
+  assert.ok(sockets() <= 100, `the server holds ${sockets()} descriptors`);
+  for (const socket of stalled) socket.destroy();
+  assert.strictEqual(server.child.exitCode, null, 'the server is still running');
+});
+

@@ -8,15 +8,7 @@
 #include <string>
 
 #include "platform/key_codes.h"
-
-bool ParsePlainDecimal(std::string_view text, double& value) {
-    if (text.find_first_not_of("0123456789.") != std::string_view::npos ||
-        text.find_first_of("0123456789") == std::string_view::npos ||
-        std::count(text.begin(), text.end(), '.') > 1)
-        return false;
-    value = std::strtod(std::string(text).c_str(), nullptr);
-    return true;
-}
+#include "platform/numbers.h"
 
 KeyCodes::KeyCodes(std::initializer_list<uint8_t> codes) {
     if (codes.size() > 2) throw std::invalid_argument("a key gives at most two codes");

@@ -30,11 +30,6 @@ struct ScriptedKey {
 // The latest key time a script may give: the longest run the driver allows.
 constexpr int64_t LongestScriptMicros = 1'000'000'000LL * 1'000'000;
 
-// A number written as plain decimals ("21", "21.5", ".5", "2."): nothing else that strtod would
-// take (signs, exponents, hexadecimal, "inf", "nan"). False for anything else. Key times and
-// korval-sim's numeric options are read this way.
-bool ParsePlainDecimal(std::string_view text, double& value);
-
 // Parses whitespace-separated tokens and hands each key on, in order. A key time must be plain
 // decimal seconds from 0 to limitMicros. False with a message at the first bad token;
 // the keys before it have been handed on.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +19,33 @@ mode_t NewFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// The descriptor a path names: /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link
+// that leads to one of them, followed a link at a time; -1 for any other path.
+int NamedDescriptor(const std::string& given) {
+    std::error_code failure;
+    std::filesystem::path path = std::filesystem::absolute(given, failure).lexically_normal();
+    if (failure) return -1;
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
+    for (int hop = 0; hop < 40; ++hop) {
+        const std::string text = path.string();
+        if (text == "/dev/stdin") return 0;
+        if (text == "/dev/stdout") return 1;
+        if (text == "/dev/stderr") return 2;
+        for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/", self.c_str()}) {
+            const std::string number = text.substr(std::min(prefix.size(), text.size()));
+            if (text.starts_with(prefix) && !number.empty() && number.size() < 9 &&
+                number.find_first_not_of("0123456789") == std::string::npos)
+                return std::stoi(number);
+        }
+        char link[PATH_MAX];
+        const ssize_t size = readlink(text.c_str(), link, sizeof link - 1);
+        if (size < 0) return -1;
+        link[size] = '\0';
+        path = (path.parent_path() / link).lexically_normal();
+    }
+    return -1;
 }
 
 bool WriteAll(int fd, const char* bytes, std::size_t count) {
@@ -46,6 +74,22 @@ std::string OutputFile::failure() const {
 
 bool OutputFile::open(const std::string& path, OutputTarget target, std::string& error) {
     path_ = path;
+    // An open descriptor is written through where it stands, as the shell set it up (appending
+    // to a log, say), never replaced: what is before and after it in the file stays.
+    if (const int fd = NamedDescriptor(path); fd >= 0) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+            error = flags < 0 ? reason(errno) : "cannot write " + path + ": not open for writing";
+            return false;
+        }
+        throughFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        if (throughFd_ < 0) {
+            error = reason(errno);
+            return false;
+        }
+        inPlace_ = true;
+        return startStream(error);
+    }
     struct stat named {};
     struct stat file {};
     const bool isNamed = lstat(path.c_str(), &named) == 0;
@@ -113,9 +157,17 @@ bool OutputFile::open(const std::string& path, OutputTarget target, std::string&
         } else {
             if (probe >= 0) close(probe);
             ListPartFile(partPath_);
+            // The new file stands for the old one: its owner and group where this user may set
+            // them (root, or a group the user is in), then its mode.
+            if (exists && fchown(partFd_, file.st_uid, file.st_gid) != 0)
+                (void)!fchown(partFd_, static_cast<uid_t>(-1), file.st_gid);
             fchmod(partFd_, exists ? file.st_mode & 07777 : NewFileMode());
         }
     }
+    return startStream(error);
+}
+
+bool OutputFile::startStream(std::string& error) {
     if (partFd_ < 0) {
         // The content waits in the temporary folder, in a file without a name.
         std::error_code ignored;
@@ -158,7 +210,7 @@ int OutputFile::Seek(void* cookie, off64_t* offset, int whence) {
 
 bool OutputFile::copyThrough() {
     struct stat place {};
-    if (fstat(throughFd_, &place) == 0 && S_ISREG(place.st_mode) &&
+    if (!inPlace_ && fstat(throughFd_, &place) == 0 && S_ISREG(place.st_mode) &&
         (ftruncate(throughFd_, 0) != 0 || lseek(throughFd_, 0, SEEK_SET) != 0))
         return false;
     if (lseek(partFd_, 0, SEEK_SET) != 0) return false;

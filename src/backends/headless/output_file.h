@@ -24,8 +24,11 @@ class OutputFile {
     bool open(const std::string& path, OutputTarget target, std::string& error);
     // Where the content goes until finish.
     std::FILE* stream() const { return stream_; }
-    // Puts the whole content at its place: a file is replaced by the part file (keeping the
-    // replaced file's mode), anything else gets it written through. False with the reason.
+    // Puts the whole content at its place: a file is replaced by the part file (a new file with
+    // the replaced one's mode, and its owner and group where they may be set: a hard link to
+    // the old file keeps the old content); an open descriptor (/dev/stdout, /dev/fd/N) gets it
+    // written where it stands, appending as the shell set it up; anything else gets it written
+    // through. False with the reason.
     bool finish(std::string& error);
     // Why a write has failed so far ("cannot write PATH: REASON").
     std::string failure() const;
@@ -34,6 +37,7 @@ class OutputFile {
     static ssize_t Write(void* cookie, const char* bytes, std::size_t count);
     static ssize_t Read(void* cookie, char* bytes, std::size_t count);
     static int Seek(void* cookie, off64_t* offset, int whence);
+    bool startStream(std::string& error);
     bool copyThrough();
     std::string reason(int error) const;
     void abandon();
@@ -42,7 +46,8 @@ class OutputFile {
     std::string target_;   // the file replaced, links followed
     std::string partPath_; // beside target_; empty when the part file has no name
     int partFd_ = -1;
-    int throughFd_ = -1; // opened at the check, when the content is written through
+    int throughFd_ = -1;   // opened at the check, when the content is written through
+    bool inPlace_ = false; // throughFd_ is an open descriptor: written at its place, not from 0
     std::FILE* stream_ = nullptr;
     int writeError_ = 0; // the first failed write's errno
 };

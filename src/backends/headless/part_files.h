@@ -4,9 +4,16 @@
 
 #include <string>
 
-// Removes the listed part files on SIGTERM, SIGINT and SIGHUP, then ends as the signal would.
+// Removes the listed part files and the part folder on the signals that end a program (SIGTERM,
+// SIGINT, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, ...), then ends as the signal
+// would; and makes a file-size limit (ulimit -f) a failed write, as a full disk is, rather than
+// the end of the run.
 void RemovePartFilesOnSignals();
 // A part file from now until it is forgotten (renamed into place or removed). False when the
 // list is full or the path too long: that one is then left by a signal.
 bool ListPartFile(const std::string& path);
 void ForgetPartFile(const std::string& path);
+// One folder of part files (new snapshots waiting to replace earlier ones): a signal removes
+// the files in it, then the folder. False when the path is too long.
+bool ListPartFolder(const std::string& path);
+void ForgetPartFolder();

@@ -1,5 +1,8 @@
 #include "backends/sdl/sdl_window.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,6 +36,27 @@ void SetIcon(SDL_Window* window) {
     if (surface == nullptr) return;
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
+}
+
+// Xlib ends the program when the X server goes away, saying only that the connection broke: the
+// player gets a line of ours before that exit. Xlib is reached where SDL loaded it, so the game
+// has no link to it of its own; on another video driver nothing is done.
+int DisplayClosed(void* /*display*/) {
+    static const char line[] = "korval: the display closed\n";
+    (void)!write(STDERR_FILENO, line, sizeof line - 1);
+    return 0; // Xlib then exits with status 1
+}
+
+void SayWhenTheDisplayCloses() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::string(driver) != "x11") return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using IoErrorHandler = int (*)(void*);
+    using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+    if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+        set(DisplayClosed);
+    dlclose(xlib);
 }
 
 constexpr const char* PausedSign = "Paused: press a key or click";
@@ -74,6 +98,8 @@ bool SdlWindow::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+    SDL_SetWindowMaximumSize(window_, WindowPicture::LargestSide, WindowPicture::LargestSide);
+    SayWhenTheDisplayCloses();
     SetIcon(window_);
     // Our own code scales into the window's pixels, which on X11 are shared memory with the
     // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.

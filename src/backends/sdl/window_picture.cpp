@@ -17,6 +17,14 @@ WindowPicture::~WindowPicture() {
 }
 
 bool WindowPicture::prepareTarget(PixelTarget& target) {
+    // Without a window manager nothing holds the window to its maximum size: a larger one is
+    // sized back before its pixels are asked for, and drawn when it has come back.
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+    if (width > LargestSide || height > LargestSide) {
+        SDL_SetWindowSize(window_, std::min(width, LargestSide), std::min(height, LargestSide));
+        return false;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
     if (surface != surface_) {

@@ -14,6 +14,11 @@
 
 class WindowPicture {
   public:
+    // The largest window side drawn into, an 8K screen's and more: the window's pixels are one
+    // allocation of width x height x 4 bytes, which a window of 23171 x 23171 takes past what
+    // SDL's sizes hold, and every frame is drawn into all of them. A larger window is sized back.
+    static constexpr int LargestSide = 8192;
+
     WindowPicture(SDL_Window* window, ScaleRule rule) : window_(window), rule_(rule) {}
     ~WindowPicture();
     WindowPicture(const WindowPicture&) = delete;

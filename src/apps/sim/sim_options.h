@@ -1,0 +1,26 @@
+// korval-sim's command line, read into one struct before anything is opened.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/backend.h"
+
+struct SimOptions {
+    bool help = false; // --help: nothing else is read
+    TimeOfDay start{12, 0, 0, 0};
+    std::optional<uint32_t> seed;
+    std::optional<std::string> keys;         // --keys
+    std::optional<std::string> keysPath;     // --keys-file
+    std::string snapDir, tracePath, wavPath; // empty: not written
+    bool snapOverwrite = false;
+    double maxSeconds = 3600;
+};
+
+extern const char* const SimUsage;
+
+// Reads the options; false with the reason, a usage error.
+bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);
+// Reads --keys-file into keys (at most 64 MiB); false with the reason, a usage error.
+bool ReadKeysFile(SimOptions& options, std::string& error);
