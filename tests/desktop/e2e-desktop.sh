@@ -357,15 +357,20 @@ done
 case "$part" in bare | wm) passed=1; exit 0 ;; esac
 
 # From the first screen into the round in a 640 x 480 window, then Esc while it animates. With
-# "click" as $2, each Enter is a left click on the picture instead: on the instructions and the
-# gauge a click means Enter, and the screens that follow must be the same.
+# "click" as $2, each Enter is a left click on the picture instead: anywhere before the gauge,
+# and on the gauge on the level it shows (9, its tick at y 60), which is its Enter; the screens
+# that follow must be the same.
 play_to_esc() {
     xdotool windowsize "$window" 640 480
     expect_size 640x480
     for ((i = 0; i < steps; i++)); do
         expect_screen "${snaps[$i]}" "$work/$1/screen$((i + 1)).png"
         if [ "${2:-}" = click ] && [ "${keys[$i]}" = Enter ]; then
-            xdotool mousemove --window "$window" 320 240 click 1
+            if [ "$i" = $((steps - 1)) ]; then
+                xdotool mousemove --window "$window" 200 60 click 1
+            else
+                xdotool mousemove --window "$window" 320 240 click 1
+            fi
         else
             xdotool key "$(xkey "${keys[$i]}")"
         fi

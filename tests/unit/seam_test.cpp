@@ -47,7 +47,12 @@ const std::vector<Layer> Layers = {
     {"backends/web", {"platform", "backends/common", "backends/web"}, R"(SDL.*|png\.h|zlib\.h)"},
     {"apps",
      {"platform", "text", "game", "animation", "screens", "flow", "backends/common", "backends/sdl",
-      "backends/headless", "backends/web"},
+      "backends/headless", "backends/web", "apps", "apps/sim"},
+     ""},
+    // korval-sim's parts: the headless driver's options and outputs, under no other main.
+    {"apps/sim",
+     {"platform", "text", "game", "animation", "screens", "flow", "backends/common",
+      "backends/headless", "apps", "apps/sim"},
      ""},
 };
 

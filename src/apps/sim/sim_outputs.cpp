@@ -10,8 +10,8 @@
 #include "apps/exit_codes.h"
 #include "apps/sim/sim_messages.h"
 #include "backends/common/console_font_file.h"
-#include "backends/headless/part_files.h"
 #include "backends/common/png_file.h"
+#include "backends/headless/part_files.h"
 #include "platform/graphics.h"
 #include "platform/text_output.h"
 
