@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The docs stay true to the tree: README stays a page for players (at most 120 lines), and every
+# source file or folder that README or docs/ names in backticks is in the tree, so a file moved
+# or gone shows up here rather than in a newcomer's search.
+set -euo pipefail
+cd "${1:-.}"
+
+status=0
+lines=$(wc -l <README.md)
+if [ "$lines" -gt 120 ]; then
+    echo "README.md: $lines lines, more than 120"
+    status=1
+fi
+
+tracked=$(git ls-files)
+# A name is found when a tracked path is it, ends with it, or (a folder) starts with it.
+named_in_tree() {
+    local name=$1
+    case "$name" in
+    */) grep -q -e "^$name" -e "/$name" <<<"$tracked" ;;
+    *) grep -q -x -e "$name" -e ".*/$name" <<<"$tracked" ;;
+    esac
+}
+
+tick='`'
+for doc in README.md docs/*.md; do
+    while read -r name; do
+        name=${name#./}
+        case "$name" in
+        *.cpp | *.h | *.def | *.js | *.mjs | *.sh | *.cmake | *.json | */) ;;
+        *) continue ;;
+        esac
+        # Patterns, places outside the tree and what a build or a run writes.
+        case "$name" in
+        *'*'* | *'$'* | *'<'* | *' '* | /* | build*/ | *:*) continue ;;
+        esac
+        if ! named_in_tree "$name"; then
+            echo "$doc names \`$name\`, which is not in the tree"
+            status=1
+        fi
+    done < <(grep -o "${tick}[^${tick}]*${tick}" "$doc" | tr -d "$tick" | sort -u)
+done
+[ "$status" = 0 ] && echo "check-docs: every file the docs name is in the tree"
+exit "$status"
