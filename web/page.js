@@ -7,7 +7,7 @@ import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameEx
          gameRunning, keysForPress, keysForTap, runGame } from './page/game.js';
 import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
          takeAudio, unlockAudio } from './page/audio.js';
-import { watchKeyboard } from './page/keyboard.js';
+import { isModifier, watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
 import { place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { savePicture } from './page/save_picture.js';
@@ -142,7 +142,6 @@ addEventListener('pointerdown', (e) => {
   resumeFromHold();
 }, { capture: true });
 // Any key but a modifier, the same way; its repeats stay out of the game too.
-const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
 let resumeKey = null;
 addEventListener('keydown', (e) => {
   if (e.repeat && e.code === resumeKey) {
@@ -150,7 +149,7 @@ addEventListener('keydown', (e) => {
     e.stopPropagation();
     return;
   }
-  if (!paused || Modifiers.includes(e.key)) return;
+  if (!paused || isModifier(e.key)) return;
   e.preventDefault();
   e.stopPropagation();
   resumeKey = e.code;

@@ -7,6 +7,11 @@ import { coverUp, endingShown, toggleFullScreen } from './status.js';
 
 const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
 
+// A key that only changes others: it neither starts, resumes nor reaches the game.
+export function isModifier(key) {
+  return Modifiers.includes(key);
+}
+
 let startKey = null; // the key that started the game; its repeats stay out of it
 
 // The focus is on one of the page's controls (the cover is the start itself).
@@ -26,7 +31,7 @@ export function watchKeyboard({ start, running, send, playAgain, acts }) {
       return;
     }
     if (coverUp()) {
-      if (Modifiers.includes(e.key) || e.ctrlKey || e.metaKey || e.key === 'Tab') return;
+      if (isModifier(e.key) || e.ctrlKey || e.metaKey || e.key === 'Tab') return;
       // Enter and Space press the control that has the focus ("Whole scales", "Full screen").
       if ((e.key === 'Enter' || e.key === ' ') && onControl()) return;
       e.preventDefault();
