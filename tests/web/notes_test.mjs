@@ -60,29 +60,30 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
 
   // Hidden in the same turn as the key that starts the game, while its table and code are on
   // the way: the game is held from its first step, title included, and a key resumes it.
-  page = await openPage(browser, `${server.url}?seed=12`);
-  await page.evaluate(() => {
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', code: 'Space', bubbles: true }));
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  await page.waitForFunction(() => korvalTest.games === 1, null, { polling: 20 });
-  const heldAt = await page.evaluate(() => korvalTest.gameNowMs);
-  await page.waitForTimeout(2500); // the title's time, had it run
-  const held = await page.evaluate(() => ({ paused: korvalTest.paused, now: korvalTest.gameNowMs,
-                                            keyWaits: korvalTest.keyWaits }));
-  assert.ok(held.paused, 'hidden while starting: paused');
-  assert.equal(held.now, heldAt, 'the game\'s clock stood still');
-  assert.equal(held.keyWaits, 0, 'the title did not run unseen');
-  await page.evaluate(() => {
-    delete document.visibilityState;
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  assert.ok(await page.isVisible('#paused'), 'the paused note');
-  await page.keyboard.press('Space');
-  await waitForKeyWait(page, 1);
-  await page.close();
-  page = null;
+  {
+    const page = await open(`${url}?seed=12`, { device: Laptop });
+    await page.evaluate(() => {
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: ' ', code: 'Space', bubbles: true }));
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await page.waitForFunction(() => korvalTest.games === 1, null, { polling: 20 });
+    const heldAt = await page.evaluate(() => korvalTest.gameNowMs);
+    await page.waitForTimeout(2500); // the title's time, had it run
+    const held = await page.evaluate(() => ({ paused: korvalTest.paused, now: korvalTest.gameNowMs,
+                                              keyWaits: korvalTest.keyWaits }));
+    assert.ok(held.paused, 'hidden while starting: paused');
+    assert.equal(held.now, heldAt, 'the game\'s clock stood still');
+    assert.equal(held.keyWaits, 0, 'the title did not run unseen');
+    await page.evaluate(() => {
+      delete document.visibilityState;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    assert.ok(await page.isVisible('#paused'), 'the paused note');
+    await page.keyboard.press('Space');
+    await waitForKeyWait(page, 1);
+    await page.close();
+  }
 
   // The table with Unix line ends: every value 0, so the shuffle stops with error 200.
   writeFileSync(join(pageDir, 'vysl.txt'), table.toString('latin1').replaceAll('\r\n', '\n'), 'latin1');
