@@ -192,7 +192,7 @@ expect_text_screen() {
         esac
         looks=$((looks + 1))
         differing=""
-        if import -window "$window" "png:$shot" 2>/dev/null; then
+        if timeout 10 import -window "$window" "png:$shot" 2>/dev/null; then
             differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
         fi
         kill -CONT "$game_pid" 2>/dev/null || true
@@ -272,7 +272,7 @@ expect_fit() {
     fi
     local want_rect="$(((area_w - want_w) / 2)) $(((area_h - want_h) / 2)) $want_w $want_h"
     while [ "$SECONDS" -lt "$until" ]; do
-        if import -window "$what" -depth 8 "ppm:$shot.ppm" 2>/dev/null &&
+        if timeout 10 import -window "$what" -depth 8 "ppm:$shot.ppm" 2>/dev/null &&
             measured=$("$measure" "$work/sim/first.ppm" "$shot.ppm" 2>&1); then
             local rect
             rect=$(awk '$1 == "rect" { print $2, $3, $4, $5 }' <<<"$measured")
@@ -521,7 +521,7 @@ for row in "${report_cases[@]}"; do
         sleep 0.02
         kill -STOP "$game_pid" 2>/dev/null || break
         window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
-        if [ -n "$window" ] && import -window "$window" "png:$work/$name/report.png" 2>/dev/null &&
+        if [ -n "$window" ] && timeout 10 import -window "$window" "png:$work/$name/report.png" 2>/dev/null &&
             shows_report "$work/$name/report.png"; then
             shown=1
         fi

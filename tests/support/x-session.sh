@@ -57,7 +57,7 @@ wait_for_exit() {
 expect_screen() {
     local reference=$1 shot=$2 what=${3:-$window} differing="" until=$((SECONDS + 90))
     while [ "$SECONDS" -lt "$until" ]; do
-        if import -window "$what" "png:$shot" 2>/dev/null; then
+        if timeout 10 import -window "$what" "png:$shot" 2>/dev/null; then
             differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
             [ "$differing" = "0" ] && return 0
         fi

@@ -60,8 +60,9 @@ try {
   await expectNoViolations(page, 'the cover');
   assert.equal(await page.getAttribute('#screen', 'aria-label'), "The game's picture", 'the picture\'s name');
   assert.equal(await page.evaluate(() => document.getElementById('cover').tagName), 'BUTTON', 'the cover is a button');
-  const cover = await tabRound(page, 3);
-  assert.deepEqual(cover.forward.slice(0, 2), ['whole', 'full'], 'Tab reaches the scale setting and "Full screen"');
+  const cover = await tabRound(page, 4);
+  assert.deepEqual(cover.forward.slice(0, 3), ['whole', 'save', 'full'],
+                   'Tab reaches the scale setting, "Save picture" and "Full screen"');
   assert.ok(cover.back.includes('cover'), `Shift+Tab comes back to the cover: ${cover.back}`);
   assert.equal(await page.evaluate(() => korvalTest.games), 0, 'Tab starts no game');
   // Space on the scale setting sets it, and starts nothing.
@@ -93,8 +94,9 @@ try {
   assert.equal(await live(page), 'Game over: you quit.', 'the ending in words');
   assert.equal(await focusedId(page), 'again', '"Play again" has the focus');
   await expectNoViolations(page, 'after the game');
-  const end = await tabRound(page, 3);
-  assert.deepEqual(end.forward.slice(0, 2), ['whole', 'full'], 'after the game Tab reaches the controls');
+  const end = await tabRound(page, 4);
+  assert.deepEqual(end.forward.slice(0, 3), ['whole', 'save', 'full'],
+                   'after the game Tab reaches the controls');
   assert.ok(end.back.includes('again'), `Shift+Tab comes back to "Play again": ${end.back}`);
   assert.equal(await page.evaluate(() => korvalTest.games), 1, 'Tab plays no new game');
   expectNoPageErrors(page);

@@ -201,8 +201,9 @@ export function simPictures(sim, { seed, script, withTable = true }) {
   if (withTable) copyFileSync(join(sourceDir, 'data', 'vysl.txt'), join(dir, 'vysl.txt'));
   let status = 0;
   try {
-    execFileSync(sim, ['--seed', String(seed), '--keys', script.join(' '), '--snap', 'snaps'],
-                 { cwd: dir, stdio: 'pipe' });
+    // No keys is no --keys: korval-sim refuses an empty value.
+    const keys = script.length > 0 ? ['--keys', script.join(' ')] : [];
+    execFileSync(sim, ['--seed', String(seed), ...keys, '--snap', 'snaps'], { cwd: dir, stdio: 'pipe' });
   } catch (err) {
     status = err.status;
   }
