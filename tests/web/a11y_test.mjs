@@ -8,8 +8,7 @@
 // the game ended. No round is played: Esc leaves at the start of the shuffle.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { expectNoPageErrors, launchBrowser, openPage, Phone, printPageLog, startServer,
-         waitForExit, waitForKeyWait } from './support.mjs';
+import { expectNoPageErrors, Phone, waitForExit, waitForKeyWait, withPage } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const axePath = require.resolve('axe-core/axe.min.js');
@@ -50,12 +49,9 @@ async function tabRound(page, steps) {
 
 const live = (page) => page.textContent('#live');
 
-const server = await startServer(pageDir);
-const browser = await launchBrowser();
-let page = null;
-try {
+await withPage({ root: pageDir }, async ({ url, open }) => {
   // ---- A desktop and its keyboard.
-  page = await openPage(browser, server.url, { device: { viewport: { width: 1366, height: 768 } } });
+  let page = await open(url, { device: { viewport: { width: 1366, height: 768 } } });
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'cover');
   await expectNoViolations(page, 'the cover');
   assert.equal(await page.getAttribute('#screen', 'aria-label'), "The game's picture", 'the picture\'s name');
@@ -103,7 +99,7 @@ try {
   await page.close();
 
   // ---- A phone: the touch keys, some of them shown unable.
-  page = await openPage(browser, server.url, { device: Phone });
+  page = await open(url, { device: Phone });
   await expectNoViolations(page, 'the phone\'s cover');
   await page.tap('#cover');
   await waitForKeyWait(page, 1);
@@ -119,10 +115,4 @@ try {
   await expectNoViolations(page, 'the phone after the game');
   expectNoPageErrors(page);
   console.log('a11y: passed');
-} catch (err) {
-  printPageLog(page);
-  throw err;
-} finally {
-  await browser.close();
-  server.stop();
-}
+});
