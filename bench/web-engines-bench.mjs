@@ -1,7 +1,7 @@
 // The page's drawing in the three browser engines, printed (not a test):
 //   node bench/web-engines-bench.mjs [PAGE_DIR] [ENGINE...]
 // For each engine (chromium, gecko, webkit; all by default) and each window size (SIZES, default
-// "1280x1000 1366x768 1920x1080": a whole scale, then two that are not), one game from the
+// "1280x1024 1366x768 1920x1080": a whole scale, then two that are not), one game from the
 // gauge's Enter to the choice (the drop-in, the flips and the whole shuffle): the main thread's
 // time inside the canvas uploads (what korval_page_show costs), the number of uploads, the sharp
 // copy's time (#sharp, at sizes that are not a whole scale: computing and putting up) and the
@@ -23,7 +23,7 @@ const engines = args.length > 0 ? args : Engines;
 const Rounds = Number(process.env.ROUNDS || 1);
 const Upload = process.env.UPLOAD || 'as built';
 const Seed = 12;
-const Sizes = (process.env.SIZES || '1280x1000 1366x768 1920x1080').trim().split(/\s+/)
+const Sizes = (process.env.SIZES || '1280x1024 1366x768 1920x1080').trim().split(/\s+/)
   .map((size) => size.split('x').map(Number));
 
 // CPU time (ms) of every process under this one: the engines and their helpers.

@@ -9,7 +9,7 @@ import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, st
          takeAudio, unlockAudio } from './page/audio.js';
 import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
-import { place, sharpDifference, show, watchScreen } from './page/screen.js';
+import { gamePicture, place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, coverUp, endingShown, focusCover, refuseStart, say, sayForGame,
          showEnding, showPaused, showSoundOff, watchStatus } from './page/status.js';
@@ -210,6 +210,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   takeFrames()    stop, and return those times
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
 //                   scale, redrawn where it changed) differs from a whole redraw; 0 when hidden
+//   gamePicture()   the game's picture as last shown: { width, height, data (rgba) }; the game
+//                   canvas is not drawn while #sharp covers it
 window.korvalTest = Object.freeze({
   get exitCode() { return gameExitCode(); },
   get keysSent() { return wakeups.figures().keysSent; },
@@ -232,6 +234,7 @@ window.korvalTest = Object.freeze({
     return times;
   },
   sharpMatchesWhole: sharpDifference,
+  gamePicture,
 });
 
 focusCover();

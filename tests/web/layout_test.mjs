@@ -135,8 +135,8 @@ async function pixelWidths(page, m) {
     const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
     shot.drawImage(image, 0, 0);
     const seen = shot.getImageData(0, 0, image.width, image.height).data;
-    const canvas = document.getElementById('screen');
-    const game = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const canvas = korvalTest.gamePicture();
+    const game = canvas.data;
     const light = (data, i) => data[i] * 0.3 + data[i + 1] * 0.59 + data[i + 2] * 0.11;
     const at = (x, y) => light(game, (y * canvas.width + x) * 4);
     const widths = [];

@@ -3,9 +3,10 @@
 # (scripts/install-deps.sh test installs them all):
 #   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
-#   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture, the page<->game contract and the tests' sound measure, in
-#                            Node (no browser, no build)
+#   run.sh modules           the page's layout rules, its pad reading, its taps, the
+#                            page<->game contract and the tests' sound measure, in Node (no
+#                            browser, no build)
+#   run.sh sharp             the sharp picture drawn by the built page's wasm, in Node
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
 #   run.sh pointer CASE SIM  taps on the picture and the hidden page's pause (pointer_test.mjs)
@@ -34,11 +35,14 @@ keys)
     ;;
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
-        "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
+        "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/device_grid_test.mjs" \
         "$here/sound_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"
+    ;;
+sharp)
+    PAGE_DIR="$root/build-web/page" exec node --test "$here/sharp_test.mjs"
     ;;
 page | pointer | layout | ending | install | notes)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
@@ -66,7 +70,7 @@ engine)
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
     exit 64
     ;;
 esac
