@@ -216,9 +216,9 @@ TEST(PictureFit, SharpCopyTableAsThePageDrawsIt) {
         // A whole scale is the game's pixels, each a square.
         if (c.width % c.gameWidth == 0 && c.height == c.width / c.gameWidth * c.gameHeight) {
             const int scale = c.width / c.gameWidth;
-            const std::vector<uint32_t> game = DrawCase({c.gameWidth, c.gameHeight, c.gameWidth,
-                                                         c.gameHeight, c.seed, c.part, c.hash},
-                                                        fresh);
+            const std::vector<uint32_t> game = DrawCase(
+                {c.gameWidth, c.gameHeight, c.gameWidth, c.gameHeight, c.seed, c.part, c.hash},
+                fresh);
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x)
                     ASSERT_EQ(drawn[y * c.width + x], game[y / scale * c.gameWidth + x / scale])
@@ -232,7 +232,8 @@ TEST(PictureFit, SharpCopyTableAsThePageDrawsIt) {
 // device pixel between two.
 TEST(PictureFit, SharpCopyKeepsStripesEven) {
     const int gameWidth = 64, gameHeight = 48;
-    for (const auto& [width, height] : {std::pair{70, 52}, {80, 60}, {127, 95}, {166, 125}, {81, 60}}) {
+    for (const auto& [width, height] :
+         {std::pair{70, 52}, {80, 60}, {127, 95}, {166, 125}, {81, 60}}) {
         FittedCopy copy(CanvasColours());
         uint8_t* source = copy.source(gameWidth, gameHeight);
         for (int i = 0; i < gameWidth * gameHeight; ++i) source[i] = i % 2 ? 15 : 0;

@@ -3,9 +3,9 @@
 # (scripts/install-deps.sh test installs them all):
 #   run.sh build [ICON_MAKER] builds the page into build-web/page/ (with this korval-make-icon)
 #   run.sh keys              the key table, in Node
-#   run.sh modules           the page's layout rules, its pad reading, its taps, the
-#                            page<->game contract and the tests' sound measure, in Node (no
-#                            browser, no build)
+#   run.sh modules           the page's layout rules, its pad reading, its taps, the picture
+#                            on the device's pixel grid, the page<->game contract and the
+#                            tests' sound measure, in Node (no browser, no build)
 #   run.sh sharp             the sharp picture drawn by the built page's wasm, in Node
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
@@ -16,6 +16,8 @@
 #   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
+#   run.sh ratio ENGINE      the picture at the device pixel ratios of laptops and phones in
+#                            chromium or gecko, against screenshots (pixel_ratio_test.mjs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -69,8 +71,17 @@ engine)
     done
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
+ratio)
+    for driver in playwright-core puppeteer-core; do
+        if [ ! -d "$here/node_modules/$driver" ]; then
+            echo "skipped: $driver is missing (scripts/install-deps.sh test installs it with npm ci)"
+            exit 77
+        fi
+    done
+    exec node "$here/pixel_ratio_test.mjs" "$2" "$root/build-web/page"
+    ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | engine ENGINE CASE KORVAL_SIM | ratio ENGINE" >&2
     exit 64
     ;;
 esac

@@ -111,8 +111,9 @@ export function place() {
     turnHint.hidden = !layout.turn;
     layout = lay(touch, ratio);
   }
-  const { css, device } = onDeviceGrid(layout.picture, ratio);
+  const { css, device } = onDeviceGrid(layout.picture, ratio, { width: innerWidth, height: innerHeight });
   placedRatio = ratio;
+  placedDevice = device;
   pictureBox = css;
   for (const element of [canvas, sharp]) {
     element.style.width = css.width + 'px';
@@ -132,6 +133,7 @@ export function place() {
 // so the compositor shows it pixel for pixel.
 let reported = null; // { box (the CSS size it is for), width, height }
 let placedRatio = 0; // the device pixel ratio place() laid the page out for
+let placedDevice = null; // and the picture's size in device pixels it worked out
 
 function watchDevicePixels() {
   if (typeof ResizeObserver !== 'function') return;
@@ -139,12 +141,11 @@ function watchDevicePixels() {
     const size = entries[entries.length - 1].devicePixelContentBoxSize;
     if (!size || !size[0] || sharp.hidden) return;
     const { inlineSize: width, blockSize: height } = size[0];
-    if (width <= 0 || height <= 0) return;
-    // A new ratio (a zoom, another screen) without a resize: everything is laid out again.
-    if ((window.devicePixelRatio || 1) !== placedRatio) {
-      place();
+    if (width <= 0 || height <= 0 || (window.devicePixelRatio || 1) !== placedRatio) return;
+    // A rounding of its own, a pixel either way; not a count at another ratio (DevTools'
+    // emulated ratios are not the device's).
+    if (Math.abs(width - placedDevice.width) > 1 || Math.abs(height - placedDevice.height) > 1)
       return;
-    }
     reported = { box: `${pictureBox.width}x${pictureBox.height}@${placedRatio}`, width, height };
     if (width !== sharp.width || height !== sharp.height) drawSharpAt(width, height);
   });
@@ -221,8 +222,21 @@ export function pictureRect() {
   return { picture: pictureBox, pixels: { width: canvas.width, height: canvas.height } };
 }
 
+// A new device pixel ratio (a zoom, another screen) without a resize: laid out again.
+function watchRatio() {
+  if (!window.matchMedia) return;
+  const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+  const changed = () => {
+    query.removeEventListener('change', changed);
+    place();
+    watchRatio();
+  };
+  query.addEventListener('change', changed);
+}
+
 export function watchScreen() {
   watchDevicePixels();
+  watchRatio();
   addEventListener('resize', place);
   document.addEventListener('fullscreenchange', place);
   if (coarsePointer && coarsePointer.addEventListener)
