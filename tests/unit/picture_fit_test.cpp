@@ -189,10 +189,23 @@ std::vector<uint32_t> DrawCase(const CopyCase& c, std::vector<uint32_t>& fresh) 
     for (int y = c.part.y; y < c.part.bottom(); ++y)
         for (int x = c.part.x; x < c.part.right(); ++x)
             source[y * c.gameWidth + x] = changed[y * c.gameWidth + x];
+    const std::size_t count = static_cast<std::size_t>(c.width) * c.height;
+    const std::vector<uint32_t> old(copy.pixels(), copy.pixels() + count);
     copy.changed(c.part);
     copy.draw(c.width, c.height, false);
-    const std::size_t count = static_cast<std::size_t>(c.width) * c.height;
     std::vector<uint32_t> drawn(copy.pixels(), copy.pixels() + count);
+    // Every pixel that changed lies in a rectangle the page puts up.
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            if (old[y * c.width + x] == drawn[y * c.width + x]) continue;
+            EXPECT_TRUE(std::any_of(copy.drawn().begin(), copy.drawn().end(),
+                                    [&](const PixelRect& r) {
+                                        return x >= r.x && x < r.right() && y >= r.y &&
+                                               y < r.bottom();
+                                    }))
+                << x << "," << y << " changed outside the rectangles drawn";
+        }
+    }
 
     FittedCopy whole(CanvasColours());
     std::copy(source, source + static_cast<std::size_t>(c.gameWidth) * c.gameHeight,

@@ -56,7 +56,7 @@ function fnv1a(bytes) {
 function draw(game, width, height, whole, last) {
   const at = game._korval_sharp_draw(width, height, whole ? 1 : 0);
   if (!at) return last;
-  const pixels = game.HEAP32[(at >> 2) + 4] >>> 0;
+  const pixels = game.HEAP32[at >> 2] >>> 0;
   return game.HEAPU8.slice(pixels, pixels + width * height * 4);
 }
 

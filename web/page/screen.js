@@ -179,7 +179,7 @@ function drawSharpAt(width, height) {
 }
 
 // The sharp copy where the picture changed since the last: drawn by the game's scaler, put up
-// in one rectangle around all of it.
+// in the few rectangles it drew (one box where that costs less than two uploads).
 function present() {
   if (presentFrame) cancelAnimationFrame(presentFrame);
   presentFrame = 0;
@@ -187,10 +187,10 @@ function present() {
   const { width, height } = sharpSize;
   const drawn = drawSharp(width, height, whole);
   whole = changedSince = false;
-  if (drawn) {
-    sharpContext.putImageData(new ImageData(drawn.pixels, width, height), 0, 0,
-                              drawn.x, drawn.y, drawn.width, drawn.height);
-  }
+  if (!drawn) return;
+  const image = new ImageData(drawn.pixels, width, height);
+  for (const { x, y, width: w, height: h } of drawn.rects)
+    sharpContext.putImageData(image, 0, 0, x, y, w, h);
 }
 
 // For the page's tests: the pixels of #sharp that differ from the scaler's whole picture drawn

@@ -189,12 +189,26 @@ PixelRect FittedCopy::draw(int width, int height, bool whole) {
     if (whole) pending_.assign(1, {0, 0, pictureWidth_, pictureHeight_});
     const PixelTarget target{pixels_.data(), width_, height_, width_};
     PixelRect box;
+    drawn_.clear();
     for (const PixelRect& part : pending_) {
         const PixelRect drawn = DrawFitted(picture_.data(), pictureWidth_, pictureHeight_, part,
                                            fit_, taps_, colourOf_, target);
-        if (drawn.width > 0 && drawn.height > 0) box = Around(box, drawn);
+        if (drawn.width <= 0 || drawn.height <= 0) continue;
+        box = Around(box, drawn);
+        drawn_.push_back(drawn);
     }
     pending_.clear();
+    // Two whose box holds at most JoinSlack pixels more than both become that box, until no two
+    // do.
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn_.size(); ++j) {
+            const PixelRect joined = Around(drawn_[i], drawn_[j]);
+            if (joined.area() > drawn_[i].area() + drawn_[j].area() + JoinSlack) continue;
+            drawn_[i] = joined;
+            drawn_.erase(drawn_.begin() + static_cast<long>(j));
+            j = i; // the grown box may now reach the ones before
+        }
+    }
     return box;
 }
 

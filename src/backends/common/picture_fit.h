@@ -65,10 +65,15 @@ class FittedCopy {
     uint8_t* source(int width, int height);
     void changed(const PixelRect& part);
     // Sizes the copy (a new size makes the whole picture changed) and draws every part changed
-    // since the last draw, or the whole with whole set. Returns the rectangle drawn, empty for
-    // none; the copy's pixels are then pixels(), width x height words, row after row.
+    // since the last draw, or the whole with whole set. Returns the rectangle around all it drew,
+    // empty for none; drawn() gives the rectangles drawn, joined where one box is cheaper to put
+    // up than two; the copy's pixels are pixels(), width x height words, row after row.
     PixelRect draw(int width, int height, bool whole);
+    const std::vector<PixelRect>& drawn() const { return drawn_; }
     const uint32_t* pixels() const { return pixels_.data(); }
+
+    // Putting a rectangle up costs about as much of its own as this many more pixels in one.
+    static constexpr long JoinSlack = 4096;
 
   private:
     // More parts than this pending are drawn as the box around them.
@@ -84,6 +89,7 @@ class FittedCopy {
     PictureFit fit_;
     FittedTaps taps_;
     std::vector<PixelRect> pending_;
+    std::vector<PixelRect> drawn_;
 };
 
 // The game pixel under a device pixel of the area; false off the picture.

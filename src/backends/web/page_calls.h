@@ -22,8 +22,9 @@ const float* korval_render_audio(int count);
 int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity);
 // A buffer of at least capacity bytes for korval_keys_for_tap, or null when it has fewer.
 uint8_t* korval_tap_buffer(int capacity);
-// The sharp copy at width x height, drawn where the picture changed (all of it with whole): x, y,
-// width, height drawn and the copy's rgba address, or null when nothing was drawn.
+// The sharp copy at width x height, drawn where the picture changed (all of it with whole): the
+// copy's rgba address, how many rectangles were drawn and x, y, width, height of each, or null
+// when nothing was drawn.
 const int32_t* korval_sharp_draw(int width, int height, int whole);
 // For the page's tests: the sharp copy's game picture of width x height colour indices, and a
 // part of it written.

@@ -214,19 +214,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_tap(int x, int y, uint8_t* o
 }
 
 // The sharp copy at width x height device pixels, drawn where the picture changed since the last
-// call (all of it with whole set, or at a new size): a rectangle x, y, width, height drawn and
-// the address of the copy's pixels (rgba, row after row), or null when nothing was drawn.
+// call (all of it with whole set, or at a new size): the address of the copy's pixels (rgba, row
+// after row), the count of rectangles drawn, then x, y, width, height of each; or null when
+// nothing was drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* korval_sharp_draw(int width, int height, int whole) {
-    static int32_t drawn[5];
+    static std::vector<int32_t> drawn;
     FittedCopy& sharp = SharpCopy();
     const PixelRect box = sharp.draw(width, height, whole != 0);
     if (box.width <= 0 || box.height <= 0) return nullptr;
-    drawn[0] = box.x;
-    drawn[1] = box.y;
-    drawn[2] = box.width;
-    drawn[3] = box.height;
-    drawn[4] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(sharp.pixels()));
-    return drawn;
+    drawn.assign({static_cast<int32_t>(reinterpret_cast<uintptr_t>(sharp.pixels())),
+                  static_cast<int32_t>(sharp.drawn().size())});
+    for (const PixelRect& part : sharp.drawn())
+        drawn.insert(drawn.end(), {part.x, part.y, part.width, part.height});
+    return drawn.data();
 }
 
 // A picture of width x height game pixels for the sharp copy, for the page's tests: where to write
