@@ -8,7 +8,7 @@
 #  - the real game full screen (Alt+Enter) on screens of FULL_SCREENS (default 1280x960, a whole
 #    scale, then 1366x768, 1920x1080 and 3840x2160): CPU per second of the game and of the X
 #    server during a shuffle, the picture drawn sharp where it is not a whole scale.
-# Usage: bench/desktop-bench.sh [BUILD_DIR]   (default: build)
+# Usage: bench/desktop-bench.sh [BUILD_DIR]   (default: build; SCALES= leaves the scales out)
 # Needs Xvfb, xdotool and ImageMagick. Figures, not pass/fail: compare them with the goals in
 # the README. Keys go in once the window shows what korval-sim shows before them, so a busy
 # machine cannot make them arrive early.
@@ -79,7 +79,7 @@ wait_for_screen() {
 }
 
 declare -A figure
-for scale in 1 2 3; do
+for scale in ${SCALES-1 2 3}; do
     # Sized so the window opens at this scale, with room to spare around it.
     start_xvfb "$((640 * scale + 160))x$((480 * scale + 120))"
     out="$work/bench-$scale.txt"
@@ -111,6 +111,7 @@ for scale in 1 2 3; do
     stop_xvfb
 done
 
+if [ -n "${SCALES-1 2 3}" ]; then
 echo
 echo "== side by side (CPU in % of one core, ${seconds} s per figure)"
 printf "%-44s %12s %12s %12s\n" "" "scale 1" "scale 2" "scale 3"
@@ -131,6 +132,7 @@ row "present, every pixel new (us; goal <= 1000)" whole
 row "present, a pair motion's frame (us)" motion
 awk -v a="${figure[1,total]}" -v c="${figure[3,total]}" \
     'BEGIN { if (a > 0) printf "shuffle cost at scale 3 / scale 1: %.2f (goal <= 2)\n", c / a }'
+fi
 
 # Full screen: the window opens windowed, shows the title and the gauge, then goes full screen
 # and the round starts.

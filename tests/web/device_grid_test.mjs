@@ -37,3 +37,13 @@ test('the picture stands on whole CSS pixels that are whole device pixels, at ev
     }
   }
 });
+
+test('a whole scale keeps its size, which the game canvas shows square by square', () => {
+  const whole = (width, height) => width % 640 === 0 && height === width / 640 * 480;
+  for (const [ratio, scale] of [[3, 2], [2.625, 3], [1.5, 1]]) {
+    const box = layoutBox(ratio, 10, 10, 640 * scale / ratio, 480 * scale / ratio);
+    const { device } = onDeviceGrid(box, ratio, { width: 2000, height: 2000 }, whole);
+    assert.deepEqual([device.width, device.height], [640 * scale, 480 * scale], `ratio ${ratio}`);
+    assert.equal(device.x % gridStep(ratio), 0, `ratio ${ratio}: the corner on the grid`);
+  }
+});

@@ -18,18 +18,23 @@ export function gridStep(ratio) {
 }
 
 // box: { x, y, width, height } in CSS pixels; ratio: device pixels per CSS pixel; room: the
-// screen's { width, height } in CSS pixels. Returns the box in whole steps of device pixels
-// (device): its lengths cut to a step, its corner moved by less than a step and kept on the
-// screen; and the CSS lengths that put it there (css), each held exactly.
-export function onDeviceGrid(box, ratio, room = { width: Infinity, height: Infinity }) {
+// screen's { width, height } in CSS pixels; whole(width, height): a size in device pixels is a
+// whole scale, which the game canvas shows square by square and keeps. Returns the box in whole
+// steps of device pixels (device): its lengths cut to a step (a whole scale's kept), its corner
+// moved by less than a step and kept on the screen; and the CSS lengths that put it there (css).
+export function onDeviceGrid(box, ratio, room = { width: Infinity, height: Infinity },
+                             whole = () => false) {
   const step = gridStep(ratio);
-  const length = (from, to) =>
-    Math.max(0, Math.floor((Math.round(to * ratio) - Math.round(from * ratio)) / step) * step);
-  const width = length(box.x, box.x + box.width);
-  // The height nearest the picture's shape at that width, within the height laid out.
-  const laidHeight = length(box.y, box.y + box.height);
-  const shaped = box.width > 0 ? Math.round(width * box.height / box.width / step) * step : 0;
-  const height = Math.min(laidHeight, shaped);
+  const laid = (from, to) => Math.max(0, Math.round(to * ratio) - Math.round(from * ratio));
+  const cut = (length) => Math.floor(length / step) * step;
+  let width = laid(box.x, box.x + box.width);
+  let height = laid(box.y, box.y + box.height);
+  if (!whole(width, height)) {
+    // The height nearest the picture's shape at that width, within the height laid out.
+    const shaped = box.width > 0 ? Math.round(cut(width) * box.height / box.width / step) * step : 0;
+    height = Math.min(cut(height), shaped);
+    width = cut(width);
+  }
   const corner = (v, length, roomLength) => {
     const most = Math.floor(roomLength * ratio) - length;
     let d = Math.round(v * ratio / step) * step;

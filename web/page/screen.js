@@ -111,7 +111,8 @@ export function place() {
     turnHint.hidden = !layout.turn;
     layout = lay(touch, ratio);
   }
-  const { css, device } = onDeviceGrid(layout.picture, ratio, { width: innerWidth, height: innerHeight });
+  const { css, device } = onDeviceGrid(layout.picture, ratio, { width: innerWidth, height: innerHeight },
+                                       wholeScale);
   placedRatio = ratio;
   placedDevice = device;
   pictureBox = css;
@@ -156,11 +157,15 @@ function watchDevicePixels() {
   }
 }
 
+// A size in device pixels that is a whole scale of the game canvas.
+function wholeScale(width, height) {
+  return width > 0 && width % canvas.width === 0 && height === (width / canvas.width) * canvas.height;
+}
+
 // A picture of width x height device pixels: a whole scale is the canvas itself, nearest pixel;
 // any other size goes on #sharp, drawn sharp by the game's scaler.
 function drawSharpAt(width, height) {
-  const scale = width / canvas.width;
-  const exact = width % canvas.width === 0 && height === scale * canvas.height;
+  const exact = wholeScale(width, height);
   sharp.hidden = exact;
   canvas.classList.toggle('under', !exact);
   if (exact || width === 0 || height === 0) {
