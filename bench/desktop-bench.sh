@@ -4,8 +4,11 @@
 #  - korval_desktop_bench: showing a frame (every pixel new; a pair motion's frame), the CPU of
 #    a key wait and of 60 fps motion;
 #  - the real game: CPU per second of the game and of the X server while it waits on the speed
-#    gauge, and during a shuffle.
-# Usage: bench/desktop-bench.sh [BUILD_DIR]   (default: build)
+#    gauge, and during a shuffle;
+#  - the real game full screen (Alt+Enter) on screens of FULL_SCREENS (default 1280x960, a whole
+#    scale, then 1366x768, 1920x1080 and 3840x2160): CPU per second of the game and of the X
+#    server during a shuffle, the picture drawn sharp where it is not a whole scale.
+# Usage: bench/desktop-bench.sh [BUILD_DIR]   (default: build; SCALES= leaves the scales out)
 # Needs Xvfb, xdotool and ImageMagick. Figures, not pass/fail: compare them with the goals in
 # the README. Keys go in once the window shows what korval-sim shows before them, so a busy
 # machine cannot make them arrive early.
@@ -77,7 +80,7 @@ wait_for_screen() {
 }
 
 declare -A figure
-for scale in 1 2 3; do
+for scale in ${SCALES-1 2 3}; do
     # Sized so the window opens at this scale, with room to spare around it.
     start_xvfb "$((640 * scale + 160))x$((480 * scale + 120))"
     out="$work/bench-$scale.txt"
@@ -109,6 +112,7 @@ for scale in 1 2 3; do
     stop_xvfb
 done
 
+if [ -n "${SCALES-1 2 3}" ]; then
 echo
 echo "== side by side (CPU in % of one core, ${seconds} s per figure)"
 printf "%-44s %12s %12s %12s\n" "" "scale 1" "scale 2" "scale 3"
@@ -129,3 +133,32 @@ row "present, every pixel new (us; goal <= 1000)" whole
 row "present, a pair motion's frame (us)" motion
 awk -v a="${figure[1,total]}" -v c="${figure[3,total]}" \
     'BEGIN { if (a > 0) printf "shuffle cost at scale 3 / scale 1: %.2f (goal <= 2)\n", c / a }'
+fi
+
+# Full screen: the window opens windowed, shows the title and the gauge, then goes full screen
+# and the round starts.
+echo
+echo "== full screen, shuffle (CPU in % of one core, ${seconds} s per figure)"
+printf "%-12s %10s %12s %12s\n" "screen" "the game" "the X server" "both"
+for screen in ${FULL_SCREENS:-1280x960 1366x768 1920x1080 3840x2160}; do
+    start_xvfb "$screen"
+    mkdir -p "$work/full-$screen"
+    cp "$here/data/vysl.txt" "$work/full-$screen/"
+    (cd "$work/full-$screen" && exec "$build/korval" >/dev/null 2>errors.txt) &
+    game_pid=$!
+    wait_for_window "$game_pid" "$work/full-$screen/errors.txt"
+    scale=$(($(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1] }') / 640))
+    wait_for_screen "$work/sim/snaps/0001.png" "$scale"
+    xdotool key Return
+    wait_for_screen "$work/sim/snaps/0002.png" "$scale"
+    xdotool key alt+Return
+    sleep 1
+    xdotool key Return
+    sleep 6
+    read -r game server < <(measure_pair "$game_pid" "$xvfb_pid")
+    awk -v s="$screen" -v a="$game" -v b="$server" 'BEGIN { printf "%-12s %10.2f %12.2f %12.2f\n", s, a, b, a + b }'
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    stop_xvfb
+done

@@ -1,13 +1,17 @@
 // The page's drawing in the three browser engines, printed (not a test):
 //   node bench/web-engines-bench.mjs [PAGE_DIR] [ENGINE...]
-// For each engine (chromium, gecko, webkit; all by default), one game from the gauge's Enter to
-// the choice (the drop-in, the flips and the whole shuffle): the main thread's time inside the
-// canvas uploads (what korval_page_show costs), the number of uploads, the sharp copy's time
-// (#sharp, at sizes that are not a whole scale: computing and putting up) and the pixels it put
-// up, the gaps between animation frames (p50, p95, the longest), ROUNDS games each (default 1). WebKit runs with its
-// default accelerated canvas. UPLOAD=whole puts the whole frame up instead of the changed
+// For each engine (chromium, gecko, webkit; all by default) and each window size (SIZES, default
+// "1280x1024 1366x768 1920x1080": a whole scale, then two that are not), one game from the
+// gauge's Enter to the choice (the drop-in, the flips and the whole shuffle): the main thread's
+// time inside the canvas uploads (what korval_page_show costs), the number of uploads, the sharp
+// copy's time (#sharp, at sizes that are not a whole scale: computing and putting up) and the
+// pixels it put up, the gaps between animation frames (p50, p95, the longest, how many over
+// 25 ms), the message turns and timers the page set, and the CPU of the engine's processes
+// (every process under this one), ROUNDS games each (default 1). WebKit runs with its default
+// accelerated canvas. UPLOAD=whole puts the whole frame up instead of the changed
 // rectangle, UPLOAD=canvas draws it through an unaccelerated scratch canvas and drawImage: both
 // show the same picture, to compare the paths.
+import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { Engines, launchEngine, missingTool } from '../tests/web/engines.mjs';
 import { sourceDir, startServer } from '../tests/web/support.mjs';
@@ -19,6 +23,36 @@ const engines = args.length > 0 ? args : Engines;
 const Rounds = Number(process.env.ROUNDS || 1);
 const Upload = process.env.UPLOAD || 'as built';
 const Seed = 12;
+const Sizes = (process.env.SIZES || '1280x1024 1366x768 1920x1080').trim().split(/\s+/)
+  .map((size) => size.split('x').map(Number));
+
+// CPU time (ms) of every process under this one: the engines and their helpers.
+function enginesCpuMs() {
+  const children = new Map();
+  const times = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch {
+      continue; // gone meanwhile
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const parent = Number(fields[1]);
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(Number(name));
+    times.set(Number(name), Number(fields[11]) + Number(fields[12]));
+  }
+  let ticks = 0;
+  const todo = [...(children.get(process.pid) || [])];
+  while (todo.length > 0) {
+    const pid = todo.pop();
+    ticks += times.get(pid) || 0;
+    todo.push(...(children.get(pid) || []));
+  }
+  return ticks * 10; // 100 ticks a second on Linux
+}
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -32,8 +66,19 @@ function watchDrawing(upload) {
   const put = proto.putImageData;
   let scratch = null;
   const bench = { on: false, ms: 0, uploads: 0, sharpMs: 0, sharpDraws: 0, sharpPutMs: 0,
-                  sharpPixels: 0, frames: [] };
+                  sharpPixels: 0, frames: [], turns: 0, timers: 0 };
   window.korvalBench = bench;
+  // The page's message turns and timers, counted where they are set.
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (...args) {
+    if (bench.on) bench.turns++;
+    return post.apply(this, args);
+  };
+  const timeout = window.setTimeout.bind(window);
+  window.setTimeout = (...args) => {
+    if (bench.on) bench.timers++;
+    return timeout(...args);
+  };
   proto.putImageData = function (image, dx, dy, x = 0, y = 0, w = image.width, h = image.height) {
     const started = performance.now();
     if (upload === 'whole') {
@@ -82,24 +127,32 @@ function watchDrawing(upload) {
 const waitRead = (tab, n, timeoutMs = 90000) =>
   tab.waitFor((k) => korvalTest.keyWaits >= k && korvalTest.waitingForKey, n, timeoutMs, 50);
 
-async function oneGame(browser, url) {
-  const tab = await browser.open(url);
+async function oneGame(browser, url, [width, height]) {
+  const tab = await browser.open(url, { width, height });
   await tab.evaluate(watchDrawing, Upload);
   await tab.press('Space');
   await waitRead(tab, 1);
   await tab.press('Enter');
   await waitRead(tab, 2);
+  const picture = await tab.evaluate(() => {
+    const shown = document.getElementById('sharp').hidden ? 'screen' : 'sharp';
+    const canvas = document.getElementById(shown);
+    return `${canvas.width} x ${canvas.height} on #${shown}`;
+  });
   await tab.evaluate(() => { korvalBench.on = true; });
+  const cpuBefore = enginesCpuMs();
   await tab.press('Enter');
   await waitRead(tab, 3);
+  const cpuMs = enginesCpuMs() - cpuBefore;
   const seen = await tab.evaluate(() => {
     korvalBench.on = false;
-    const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, frames } = korvalBench;
+    const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, frames, turns, timers } =
+      korvalBench;
     const gaps = frames.slice(1).map((t, i) => t - frames[i]);
-    return { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps };
+    return { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps, turns, timers };
   });
   await tab.close();
-  return seen;
+  return { ...seen, cpuMs, picture };
 }
 
 // Isolated, so that every engine's clock is precise to 20 µs or better (1 ms otherwise in
@@ -114,19 +167,22 @@ try {
       continue;
     }
     // A browser a game, so that one whose page crashed spoils no other.
-    for (let round = 1; round <= Rounds; round++) {
+    for (let round = 1; round <= Rounds; round++) for (const size of Sizes) {
       const browser = await launchEngine(engine);
       try {
-        const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps } =
-          await oneGame(browser, `${server.url}?seed=${Seed}`);
-        console.log(`${engine} ${round}: drawing ${ms.toFixed(0)} ms in ${uploads} uploads, ` +
+        const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps, turns, timers,
+                cpuMs, picture } = await oneGame(browser, `${server.url}?seed=${Seed}`, size);
+        console.log(`${engine} ${round} ${size.join('x')} (${picture}): ` +
+                    `drawing ${ms.toFixed(0)} ms in ${uploads} uploads, ` +
                     `the sharp copy ${sharpMs.toFixed(0)} ms in ${sharpDraws} frames ` +
                     `(${sharpPutMs.toFixed(0)} ms putting up ${(sharpPixels / 1e6).toFixed(1)} Mpx); ` +
                     `frame gaps p50 ${percentile(gaps, 50).toFixed(1)} ms, ` +
                     `p95 ${percentile(gaps, 95).toFixed(1)} ms, ` +
-                    `longest ${Math.max(...gaps).toFixed(0)} ms (${gaps.length} frames)`);
+                    `longest ${Math.max(...gaps).toFixed(0)} ms, ` +
+                    `${gaps.filter((gap) => gap > 25).length} over 25 ms (${gaps.length} frames); ` +
+                    `${turns} message turns, ${timers} timers; engine CPU ${(cpuMs / 1000).toFixed(1)} s`);
       } catch (err) {
-        console.log(`${engine} ${round}: FAILED (${String(err.message).split('\n')[0]})`);
+        console.log(`${engine} ${round} ${size.join('x')}: FAILED (${String(err.message).split('\n')[0]})`);
       } finally {
         await browser.close().catch(() => {});
       }

@@ -9,7 +9,7 @@ import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, st
          takeAudio, unlockAudio } from './page/audio.js';
 import { isModifier, watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
-import { place, sharpDifference, show, watchScreen } from './page/screen.js';
+import { gamePicture, place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { savePicture } from './page/save_picture.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, refuseStart, say,
@@ -221,7 +221,7 @@ compileGame();
 const saveButton = document.getElementById('save');
 saveButton.addEventListener('click', () => {
   saveButton.blur();
-  savePicture(document.getElementById('screen'))
+  savePicture(gamePicture())
     .catch((err) => say('The picture could not be saved: ' + err.message));
 });
 
@@ -262,6 +262,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   ("Sound off") or 'all' ("Sound off", "Paused" and a note of the game's)
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
 //                   scale, redrawn where it changed) differs from a whole redraw; 0 when hidden
+//   gamePicture()   the game's picture as last shown: { width, height, data (rgba) }; the game
+//                   canvas is not drawn while #sharp covers it
 window.korvalTest = Object.freeze({
   get exitCode() { return gameExitCode(); },
   get keysSent() { return wakeups.figures().keysSent; },
@@ -290,6 +292,7 @@ window.korvalTest = Object.freeze({
     if (which === 'all') sayForGame('A note of the game: its speed table has Unix line ends.');
     else clearGameNotes();
   },
+  gamePicture,
 });
 
 focusCover();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "backends/common/picture_fit.h"
+#include "platform/graphics.h"
 
 namespace {
 
@@ -118,6 +121,149 @@ TEST(PictureFit, DrawnSharpAndPartsAsTheWhole) {
         Draw(before, width, height, fit, {0, 0, width, height}, blank, areaWidth, areaHeight);
     EXPECT_EQ(Draw(after, width, height, fit, {9, 4, 3, 3}, old, areaWidth, areaHeight),
               Draw(after, width, height, fit, {0, 0, width, height}, blank, areaWidth, areaHeight));
+}
+
+// The sharp copy's table, shared with the page's wasm (tests/web/sharp_test.mjs): each case a
+// game picture drawn whole at a size, then a part of it changed and drawn again; the bytes
+// (rgba, as the page's canvas holds them) hashed.
+struct CopyCase {
+    int gameWidth, gameHeight, width, height;
+    uint32_t seed;
+    PixelRect part;
+    std::string hash;
+};
+
+std::vector<CopyCase> CopyCases() {
+    std::ifstream in(KORVAL_SOURCE_DIR "/tests/data/sharp-cases.txt");
+    std::vector<CopyCase> cases;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        CopyCase c;
+        fields >> c.gameWidth >> c.gameHeight >> c.width >> c.height >> c.seed >> c.part.x >>
+            c.part.y >> c.part.width >> c.part.height >> c.hash;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+// Colour indices 0 to 15 in runs, as a game picture has them, from a seed.
+std::vector<uint8_t> SeededPicture(uint32_t seed, int width, int height) {
+    uint32_t state = seed;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    std::vector<uint8_t> picture(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = next() % 4 == 0 || i == 0 ? static_cast<uint8_t>(next() % 16) : picture[i - 1];
+    return picture;
+}
+
+std::string Fnv1a(const uint32_t* words, std::size_t count) {
+    uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (int b = 0; b < 32; b += 8) hash = (hash ^ (words[i] >> b & 0xFFu)) * 16777619u;
+    }
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
+
+// The page's colours: R, G, B, A in memory.
+const uint32_t* CanvasColours() {
+    static uint32_t colourOf[256] = {};
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t rgb = Palette[i];
+        colourOf[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
+    }
+    return colourOf;
+}
+
+// Draws a case: whole, then the part changed. Returns the copy's words, and the same picture
+// drawn whole afresh in `fresh`.
+std::vector<uint32_t> DrawCase(const CopyCase& c, std::vector<uint32_t>& fresh) {
+    const std::vector<uint8_t> before = SeededPicture(c.seed, c.gameWidth, c.gameHeight);
+    const std::vector<uint8_t> changed = SeededPicture(c.seed + 100, c.gameWidth, c.gameHeight);
+    FittedCopy copy(CanvasColours());
+    std::copy(before.begin(), before.end(), copy.source(c.gameWidth, c.gameHeight));
+    copy.draw(c.width, c.height, false);
+    uint8_t* source = copy.source(c.gameWidth, c.gameHeight);
+    for (int y = c.part.y; y < c.part.bottom(); ++y)
+        for (int x = c.part.x; x < c.part.right(); ++x)
+            source[y * c.gameWidth + x] = changed[y * c.gameWidth + x];
+    const std::size_t count = static_cast<std::size_t>(c.width) * c.height;
+    const std::vector<uint32_t> old(copy.pixels(), copy.pixels() + count);
+    copy.changed(c.part);
+    copy.draw(c.width, c.height, false);
+    std::vector<uint32_t> drawn(copy.pixels(), copy.pixels() + count);
+    // Every pixel that changed lies in a rectangle the page puts up.
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            if (old[y * c.width + x] == drawn[y * c.width + x]) continue;
+            EXPECT_TRUE(std::any_of(copy.drawn().begin(), copy.drawn().end(),
+                                    [&](const PixelRect& r) {
+                                        return x >= r.x && x < r.right() && y >= r.y &&
+                                               y < r.bottom();
+                                    }))
+                << x << "," << y << " changed outside the rectangles drawn";
+        }
+    }
+
+    FittedCopy whole(CanvasColours());
+    std::copy(source, source + static_cast<std::size_t>(c.gameWidth) * c.gameHeight,
+              whole.source(c.gameWidth, c.gameHeight));
+    whole.draw(c.width, c.height, false);
+    fresh.assign(whole.pixels(), whole.pixels() + count);
+    return drawn;
+}
+
+TEST(PictureFit, SharpCopyTableAsThePageDrawsIt) {
+    const std::vector<CopyCase> cases = CopyCases();
+    ASSERT_FALSE(cases.empty()) << "tests/data/sharp-cases.txt";
+    for (const CopyCase& c : cases) {
+        const std::string what = std::to_string(c.gameWidth) + "x" + std::to_string(c.gameHeight) +
+                                 " at " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                 " seed " + std::to_string(c.seed);
+        std::vector<uint32_t> fresh;
+        const std::vector<uint32_t> drawn = DrawCase(c, fresh);
+        EXPECT_TRUE(drawn == fresh) << what << ": the part drawn again differs from the whole";
+        EXPECT_EQ(Fnv1a(drawn.data(), drawn.size()), c.hash) << what;
+        // A whole scale is the game's pixels, each a square.
+        if (c.width % c.gameWidth == 0 && c.height == c.width / c.gameWidth * c.gameHeight) {
+            const int scale = c.width / c.gameWidth;
+            const std::vector<uint32_t> game = DrawCase(
+                {c.gameWidth, c.gameHeight, c.gameWidth, c.gameHeight, c.seed, c.part, c.hash},
+                fresh);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(drawn[y * c.width + x], game[y / scale * c.gameWidth + x / scale])
+                        << what << " at " << x << "," << y;
+        }
+    }
+}
+
+// A game pixel's width along a row of alternating black and white columns: its device pixels
+// nearer its colour. Every one within one device pixel of every other, and at most one soft
+// device pixel between two.
+TEST(PictureFit, SharpCopyKeepsStripesEven) {
+    const int gameWidth = 64, gameHeight = 48;
+    for (const auto& [width, height] :
+         {std::pair{70, 52}, {80, 60}, {127, 95}, {166, 125}, {81, 60}}) {
+        FittedCopy copy(CanvasColours());
+        uint8_t* source = copy.source(gameWidth, gameHeight);
+        for (int i = 0; i < gameWidth * gameHeight; ++i) source[i] = i % 2 ? 15 : 0;
+        copy.draw(width, height, false);
+        const uint32_t* row = copy.pixels() + (height / 2) * width;
+        std::vector<int> runs{0};
+        int soft = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t level = row[x] & 0xFFu;
+            if (level != 0 && level != 255) ++soft;
+            if (x > 0 && (level >= 128) != ((row[x - 1] & 0xFFu) >= 128)) runs.push_back(0);
+            ++runs.back();
+        }
+        const auto [narrowest, widest] = std::minmax_element(runs.begin() + 1, runs.end() - 1);
+        EXPECT_LE(*widest - *narrowest, 1) << width;
+        EXPECT_LE(soft, gameWidth - 1) << width;
+    }
 }
 
 TEST(PictureFit, AClickLandsOnTheGamePixelUnderIt) {

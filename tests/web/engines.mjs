@@ -65,11 +65,27 @@ async function launchChromium() {
       const page = await context.newPage();
       await page.setViewportSize({ width, height });
       await page.goto(url);
+      let cdp = null;
       return {
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
         screenshot: (path) => page.screenshot({ path }),
+        // The viewport at a device pixel ratio; the screen's PNG, in device pixels.
+        // (Through DevTools, which playwright's own screenshots do not follow. An emulated
+        // ratio alone tells the page nothing: a pixel wider and back, it hears a resize.)
+        async setRatio(ratio) {
+          cdp = cdp || await context.newCDPSession(page);
+          for (const w of [width + 1, width]) {
+            await cdp.send('Emulation.setDeviceMetricsOverride',
+                           { width: w, height, deviceScaleFactor: ratio, mobile: false });
+          }
+        },
+        async shot() {
+          if (!cdp) return page.screenshot();
+          const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
+          return Buffer.from(data, 'base64');
+        },
         waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
           return page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: pollMs });
         },
@@ -114,6 +130,8 @@ async function launchGecko() {
         press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
         click: (selector) => page.click(selector),
         screenshot: (path) => page.screenshot({ path }),
+        setRatio: (ratio) => page.setViewport({ width, height, deviceScaleFactor: ratio }),
+        shot: () => page.screenshot(),
         waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
           return pollFor(this, fn, arg, timeoutMs, pollMs);
         },

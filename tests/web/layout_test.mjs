@@ -9,6 +9,7 @@
 // least 44 px, outside the picture, Quit well away from Enter and the arrows, named for what
 // they do with their key's name; on the desktop no such keys.
 import assert from 'node:assert/strict';
+import { gridStep } from '../../web/page/device_grid.js';
 import { launchBrowser, quitInShuffle, startServer } from './support.mjs';
 
 // [width, height, least share of the limiting side]; the phones sideways 90 %, the rest 85 %.
@@ -102,7 +103,10 @@ function check(m, screen, least, what) {
   assert.ok(p.left >= -0.01 && p.top >= -0.01 && p.right <= m.W + 0.01 && p.bottom <= m.H + 0.01,
             `${what}: the picture is whole on the screen: ${JSON.stringify(p)}`);
   assert.ok(m.scrollW <= m.W && m.scrollH <= m.H, `${what}: nothing scrolls`);
-  assert.ok(near(p.height / p.width, p.pixelsH / p.pixelsW, 0.005), `${what}: the picture's shape`);
+  // On the device's grid (device_grid.js) each side may be a step short.
+  const step = gridStep(m.ratio) / m.ratio;
+  assert.ok(near(p.height / p.width, p.pixelsH / p.pixelsW, 0.005 + step / p.width + step / p.height),
+            `${what}: the picture's shape`);
   // Layout keeps sizes in 1/64 CSS px: at ratio 2.625 a whole device pixel is off by up to 0.02.
   assert.ok(near(p.width * m.ratio, Math.round(p.width * m.ratio), 0.05),
             `${what}: whole device pixels across`);
@@ -157,15 +161,17 @@ async function pixelWidths(page, m) {
   if (Math.abs(scale - Math.round(scale)) < 1e-9) return null;
   const png = await page.screenshot({ clip: { x: p.left, y: p.top, width: p.width,
                                               height: p.height } });
-  return page.evaluate(async ({ base64, scale }) => {
+  // Down, the scale of its own: the picture stands on whole device pixels both ways.
+  const scaleDown = p.height * m.ratio / p.pixelsH;
+  return page.evaluate(async ({ base64, scale, scaleDown }) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + base64;
     await image.decode();
     const shot = new OffscreenCanvas(image.width, image.height).getContext('2d');
     shot.drawImage(image, 0, 0);
     const seen = shot.getImageData(0, 0, image.width, image.height).data;
-    const canvas = document.getElementById('screen');
-    const game = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const canvas = korvalTest.gamePicture();
+    const game = canvas.data;
     const light = (data, i) => data[i] * 0.3 + data[i + 1] * 0.59 + data[i + 2] * 0.11;
     const at = (x, y) => light(game, (y * canvas.width + x) * 4);
     const widths = [];
@@ -178,7 +184,7 @@ async function pixelWidths(page, m) {
           continue;
         if (at(x, y - 1) !== c || at(x, y + 1) !== c) continue;
         if ([-1, 1, -2, 2].some((d) => at(x + d, y - 1) !== b || at(x + d, y + 1) !== b)) continue;
-        const row = Math.floor((y + 0.5) * scale);
+        const row = Math.floor((y + 0.5) * scaleDown);
         let covered = 0;
         for (let dx = Math.floor((x - 1) * scale); dx < Math.ceil((x + 2) * scale); dx++) {
           const v = light(seen, (row * image.width + dx) * 4);
@@ -188,7 +194,7 @@ async function pixelWidths(page, m) {
       }
     }
     return widths;
-  }, { base64: png.toString('base64'), scale });
+  }, { base64: png.toString('base64'), scale, scaleDown });
 }
 
 const server = await startServer(pageDir);

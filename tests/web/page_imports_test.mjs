@@ -12,7 +12,7 @@ const web = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web')
 // 0: no page (Node runs them); 1: a part of the page each, on nothing else of the page;
 // 2: the notes and the cover, on the screen; 3: the ways in; 4: page.js, which joins them all.
 const Level = {
-  'page/layout.js': 0, 'page/sharp.js': 0, 'page/taps.js': 0, 'page/key_queue.js': 0,
+  'page/layout.js': 0, 'page/device_grid.js': 0, 'page/taps.js': 0, 'page/key_queue.js': 0,
   'page/seed.js': 0, 'page/words.js': 0,
   'page/screen.js': 1, 'page/audio.js': 1, 'page/game.js': 1, 'page/wakeups.js': 1,
   'page/save_picture.js': 1,

@@ -216,8 +216,7 @@ async function playsOnSilent(page, read) {
 // black; korval-sim has no text screen to show it on, so this checks the cells' ink.
 async function expectReportOnTextScreen(page) {
   const ink = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
+    const data = korvalTest.gamePicture().data;
     const found = { inFirstRow: 0, elsewhere: 0, otherColours: 0, lastColumn: 0 };
     for (let y = 0; y < 400; y++) {
       for (let x = 0; x < 640; x++) {

@@ -5,10 +5,11 @@
 #                            and its zip
 #   run.sh frame SIM         the zip in a cross-origin frame (frame_test.mjs)
 #   run.sh keys              the key table, in Node
-#   run.sh modules           the page's layout rules, its pad reading, its taps, its sharp
-#                            picture, its saved picture, the page<->game contract, the tests'
-#                            sound measure, the live region's words and who imports whom, in
-#                            Node (no browser, no build)
+#   run.sh modules           the page's layout rules, its pad reading, its taps, the picture
+#                            on the device's pixel grid, its saved picture, the page<->game
+#                            contract, the tests' sound measure, the live region's words and
+#                            who imports whom, in Node (no browser, no build)
+#   run.sh sharp             the sharp picture drawn by the built page's wasm, in Node
 #   run.sh serve             the page's server against hostile requests, in Node
 #   run.sh lint              ESLint on web/, tests/web/ and bench/ (eslint.config.mjs)
 #   run.sh page CASE SIM     the page in Chromium against korval-sim (page_test.mjs)
@@ -21,6 +22,8 @@
 #   run.sh a11y              the page by keyboard and for screen readers, with axe-core (a11y_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
+#   run.sh ratio ENGINE      the picture at the device pixel ratios of laptops and phones in
+#                            chromium or gecko, against screenshots (pixel_ratio_test.mjs)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -40,7 +43,7 @@ keys)
     ;;
 modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
-        "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/sharp_test.mjs" \
+        "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/device_grid_test.mjs" \
         "$here/sound_test.mjs" "$here/save_picture_test.mjs" "$here/words_test.mjs" \
         "$here/page_imports_test.mjs"
     ;;
@@ -55,6 +58,9 @@ lint)
     cd "$root"
     exec node "$here/node_modules/eslint/bin/eslint.js" --config "$here/eslint.config.mjs" \
         --max-warnings 0 web tests/web bench
+    ;;
+sharp)
+    PAGE_DIR="$root/build-web/page" exec node --test "$here/sharp_test.mjs"
     ;;
 page | pointer | layout | ending | install | notes | frame | a11y)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
@@ -86,8 +92,17 @@ engine)
     done
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
+ratio)
+    for driver in playwright-core puppeteer-core; do
+        if [ ! -d "$here/node_modules/$driver" ]; then
+            echo "skipped: $driver is missing (scripts/install-deps.sh test installs it with npm ci)"
+            exit 77
+        fi
+    done
+    exec node "$here/pixel_ratio_test.mjs" "$2" "$root/build-web/page"
+    ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | lint | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | engine ENGINE CASE KORVAL_SIM" >&2
+    echo "usage: run.sh build | keys | modules | serve | lint | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | engine ENGINE CASE KORVAL_SIM | ratio ENGINE" >&2
     exit 64
     ;;
 esac

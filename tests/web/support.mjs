@@ -137,8 +137,9 @@ export async function compareCanvas(page, png) {
     const image = new Image();
     image.src = 'data:image/png;base64,' + base64;
     await image.decode();
-    const canvas = document.getElementById('screen');
-    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    // The game canvas is not drawn while #sharp covers it: the game's picture as last shown.
+    const canvas = korvalTest.gamePicture();
+    const shown = canvas.data;
     if (image.width !== canvas.width || image.height !== canvas.height) {
       return { differing: -1, size: `${canvas.width}x${canvas.height}`,
                expected: `${image.width}x${image.height}` };

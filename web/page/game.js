@@ -115,3 +115,21 @@ export function keysForPress(codes) {
   const count = game._korval_keys_for_press(at, codes.length, at, TapCapacity);
   return Array.from(game.HEAPU8.subarray(at, at + count));
 }
+
+// The sharp copy (#sharp) at width x height device pixels, drawn by the game's own scaler where
+// the picture changed since the last call (all of it with whole, or at a new size): the
+// rectangles drawn ([{ x, y, width, height }], joined where one upload is cheaper than two) and
+// the whole copy's pixels (rgba, a view on the game's memory, good until the next call), or null
+// when nothing was drawn or no game has been. After a game's end its last picture is still
+// drawn at any size.
+export function drawSharp(width, height, whole) {
+  if (!game) return null;
+  const at = game._korval_sharp_draw(width, height, whole ? 1 : 0);
+  if (!at) return null;
+  const words = game.HEAP32;
+  const [pixels, count] = words.subarray(at >> 2, (at >> 2) + 2);
+  const rects = [];
+  for (let i = (at >> 2) + 2; i < (at >> 2) + 2 + 4 * count; i += 4)
+    rects.push({ x: words[i], y: words[i + 1], width: words[i + 2], height: words[i + 3] });
+  return { rects, pixels: new Uint8ClampedArray(game.HEAPU8.buffer, pixels, width * height * 4) };
+}

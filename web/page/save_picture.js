@@ -76,11 +76,10 @@ function fileName(now) {
          `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
 }
 
-// The picture on the game's canvas, downloaded. Nothing of the game is touched.
-export async function savePicture(canvas) {
-  const { width, height } = canvas;
-  const rgba = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-  const file = encodePng(colourIndices(rgba), width, height, await loadDeflate());
+// The game's picture as last shown ({ width, height, data: rgba }), downloaded. Nothing of the
+// game is touched.
+export async function savePicture({ width, height, data }) {
+  const file = encodePng(colourIndices(data), width, height, await loadDeflate());
   const link = document.createElement('a');
   link.href = URL.createObjectURL(file);
   link.download = fileName(new Date());

@@ -1,15 +1,17 @@
 // The screen: the canvas, and where it and the controls stand (layout.js), laid out again on
 // every change of the window, of full screen, of touch and of the scale setting; the game's
 // pictures put on the canvas, and drawn sharp where the picture is not a whole scale.
+import { onDeviceGrid } from './device_grid.js';
+import { drawSharp } from './game.js';
 import { layoutPage, Scales } from './layout.js';
-import { joined, sharpPicture } from './sharp.js';
 
 const canvas = document.getElementById('screen');
 // A canvas in memory: the game writes pixels thousands of times a shuffle, and a GPU canvas
 // pays for each (WebKit's seconds a shuffle, and crashes); the browser uploads the memory
 // canvas once a displayed frame.
 const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
-// #sharp too: its pixels are computed here (sharp.js), a few rectangles a frame.
+// #sharp too: its pixels are computed by the game's own scaler (the desktop's, in the game's
+// wasm) where the picture changed, and put up once a frame.
 const sharp = document.getElementById('sharp');
 const sharpContext = sharp.getContext('2d', { alpha: false, willReadFrequently: true });
 const cover = document.getElementById('cover');
@@ -24,19 +26,17 @@ const wholeBox = document.getElementById('whole');
 const coarsePointer = window.matchMedia ? matchMedia('(pointer: coarse)') : null;
 let touchSeen = false;
 
-// The game's picture as last shown (rgba), which the sharp copy is computed from, and the same
-// as words.
+// The game's picture as last shown (rgba). While #sharp shows, the game canvas under it is not
+// drawn (a second upload of every picture for nothing): stale says so, and it is put up whole
+// when it shows again.
 let game = new Uint8ClampedArray(canvas.width * canvas.height * 4);
-let gameWords = new Int32Array(game.buffer);
-// The sharp copy at #sharp's size ({ width, height, pixels, redraw }, sharp.js) and its pixels
-// as an ImageData, or null while #sharp is hidden.
-let sharpCopy = null;
-let sharpImage = null;
+let stale = false;
+// #sharp's size in device pixels ({ width, height }) while it shows, else null; whole: its next
+// drawing is of the whole picture (a new size); changedSince: pictures came since its last.
+let sharpSize = null;
+let whole = false;
+let changedSince = false;
 let presentFrame = 0;
-// The game's rectangles changed since the last sharp copy ({ x, y, width, height }).
-let changes = [];
-// More in a frame than this are redrawn as their bounding box.
-const ManyChanges = 32;
 
 const ScalesKey = 'korval.scales';
 
@@ -114,12 +114,15 @@ export function place() {
     turnHint.hidden = !layout.turn;
     layout = lay(touch, ratio);
   }
-  const { picture } = layout;
-  pictureBox = picture;
+  const { css, device } = onDeviceGrid(layout.picture, ratio, { width: innerWidth, height: innerHeight },
+                                       wholeScale);
+  placedRatio = ratio;
+  placedDevice = device;
+  pictureBox = css;
   for (const element of [canvas, sharp]) {
-    element.style.width = picture.width + 'px';
-    element.style.height = picture.height + 'px';
-    put(element, picture);
+    element.style.width = css.width + 'px';
+    element.style.height = css.height + 'px';
+    put(element, css);
   }
   bar.style.width = layout.bar.width + 'px';
   put(bar, layout.bar);
@@ -127,56 +130,88 @@ export function place() {
   put(actions, layout.actions);
   notes.style.width = layout.notes.width + 'px';
   put(notes, layout.notes);
-  drawSharpAt(Math.round(picture.width * ratio), Math.round(picture.height * ratio));
+  // The engine's count for this box, where it gave one, over ours.
+  const same = reported && reported.box === `${css.width}x${css.height}@${ratio}`;
+  drawSharpAt(same ? reported.width : device.width, same ? reported.height : device.height);
+}
+
+// The engine's own count of #sharp's device pixels, where it gives one: the canvas takes as many,
+// so the compositor shows it pixel for pixel.
+let reported = null; // { box (the CSS size it is for), width, height }
+let placedRatio = 0; // the device pixel ratio place() laid the page out for
+let placedDevice = null; // and the picture's size in device pixels it worked out
+
+function watchDevicePixels() {
+  if (typeof ResizeObserver !== 'function') return;
+  const observer = new ResizeObserver((entries) => {
+    const size = entries[entries.length - 1].devicePixelContentBoxSize;
+    if (!size || !size[0] || sharp.hidden) return;
+    const { inlineSize: width, blockSize: height } = size[0];
+    if (width <= 0 || height <= 0 || (window.devicePixelRatio || 1) !== placedRatio) return;
+    // A rounding of its own, a pixel either way; not a count at another ratio (DevTools'
+    // emulated ratios are not the device's).
+    if (Math.abs(width - placedDevice.width) > 1 || Math.abs(height - placedDevice.height) > 1)
+      return;
+    reported = { box: `${pictureBox.width}x${pictureBox.height}@${placedRatio}`, width, height };
+    if (width !== sharp.width || height !== sharp.height) drawSharpAt(width, height);
+  });
+  try {
+    observer.observe(sharp, { box: 'device-pixel-content-box' });
+  } catch {
+    // an engine without it: the CSS lengths alone put #sharp on the device's pixels
+  }
+}
+
+// A size in device pixels that is a whole scale of the game canvas.
+function wholeScale(width, height) {
+  return width > 0 && width % canvas.width === 0 && height === (width / canvas.width) * canvas.height;
 }
 
 // A picture of width x height device pixels: a whole scale is the canvas itself, nearest pixel;
-// any other size goes on #sharp, computed sharp (sharp.js).
+// any other size goes on #sharp, drawn sharp by the game's scaler.
 function drawSharpAt(width, height) {
-  const scale = width / canvas.width;
-  const exact = width % canvas.width === 0 && height === scale * canvas.height;
+  const exact = wholeScale(width, height);
   sharp.hidden = exact;
   canvas.classList.toggle('under', !exact);
   if (exact || width === 0 || height === 0) {
-    sharpCopy = sharpImage = null;
+    sharpSize = null;
+    if (stale) context.putImageData(new ImageData(game, canvas.width, canvas.height), 0, 0);
+    stale = false;
     return;
   }
-  if (!sharpCopy || sharpCopy.width !== width || sharpCopy.height !== height) {
+  if (!sharpSize || sharpSize.width !== width || sharpSize.height !== height) {
     sharp.width = width;
     sharp.height = height;
-    sharpCopy = sharpPicture(canvas.width, canvas.height, width, height);
-    sharpImage = new ImageData(sharpCopy.pixels, width, height);
+    sharpSize = { width, height };
   }
-  changes = [{ x: 0, y: 0, width: canvas.width, height: canvas.height }];
+  whole = true;
   present();
 }
 
-// The sharp copy of what changed since the last: each changed rectangle computed, then put up
-// in rectangles joined where one upload is cheaper than two.
+// The sharp copy where the picture changed since the last: drawn by the game's scaler, put up
+// in the few rectangles it drew (one box where that costs less than two uploads).
 function present() {
   if (presentFrame) cancelAnimationFrame(presentFrame);
   presentFrame = 0;
-  if (!sharpCopy || changes.length === 0) return;
-  const drawn = [];
-  for (const { x, y, width, height } of joined(changes, changes.length > ManyChanges ? Infinity : 0)) {
-    const box = sharpCopy.redraw(gameWords, x, y, x + width, y + height);
-    if (box) drawn.push(box);
-  }
-  changes = [];
-  for (const { x, y, width, height } of joined(drawn))
-    sharpContext.putImageData(sharpImage, 0, 0, x, y, width, height);
+  if (!sharpSize || !(whole || changedSince)) return;
+  const { width, height } = sharpSize;
+  const drawn = drawSharp(width, height, whole);
+  whole = changedSince = false;
+  if (!drawn) return;
+  const image = new ImageData(drawn.pixels, width, height);
+  for (const { x, y, width: w, height: h } of drawn.rects)
+    sharpContext.putImageData(image, 0, 0, x, y, w, h);
 }
 
-// For the page's tests: the pixels of #sharp that differ from a whole sharp copy drawn afresh
-// (0 while #sharp is hidden). A copy still waiting for its frame is drawn first.
+// For the page's tests: the pixels of #sharp that differ from the scaler's whole picture drawn
+// afresh (0 while #sharp is hidden). A copy still waiting for its frame is drawn first.
 export function sharpDifference() {
-  if (!sharpCopy) return 0;
-  if (changes.length > 0) present();
-  const fresh = sharpPicture(canvas.width, canvas.height, sharp.width, sharp.height);
-  fresh.redraw(new Int32Array(context.getImageData(0, 0, canvas.width, canvas.height).data.buffer),
-               0, 0, canvas.width, canvas.height);
-  const want = fresh.pixels;
+  if (!sharpSize) return 0;
+  present();
   const seen = sharpContext.getImageData(0, 0, sharp.width, sharp.height).data;
+  const fresh = drawSharp(sharp.width, sharp.height, true);
+  if (!fresh) return 0;
+  const want = fresh.pixels;
   let differing = 0;
   for (let i = 0; i < want.length; i += 4) {
     if (want[i] !== seen[i] || want[i + 1] !== seen[i + 1] || want[i + 2] !== seen[i + 2])
@@ -185,13 +220,33 @@ export function sharpDifference() {
   return differing;
 }
 
+// For the page's tests: the game's picture as last shown ({ width, height, data }, rgba), which
+// the game canvas shows at a whole scale.
+export function gamePicture() {
+  return { width: canvas.width, height: canvas.height, data: game.slice() };
+}
+
 // Where the picture stands ({ x, y, width, height }, CSS pixels from the page's top left) and
 // its size in game pixels ({ width, height }): what a tap on it is read through.
 export function pictureRect() {
   return { picture: pictureBox, pixels: { width: canvas.width, height: canvas.height } };
 }
 
+// A new device pixel ratio (a zoom, another screen) without a resize: laid out again.
+function watchRatio() {
+  if (!window.matchMedia) return;
+  const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+  const changed = () => {
+    query.removeEventListener('change', changed);
+    place();
+    watchRatio();
+  };
+  query.addEventListener('change', changed);
+}
+
 export function watchScreen() {
+  watchDevicePixels();
+  watchRatio();
   addEventListener('resize', place);
   document.addEventListener('fullscreenchange', place);
   if (coarsePointer && coarsePointer.addEventListener)
@@ -214,36 +269,37 @@ export function watchScreen() {
 // The whole picture in rgba; parts: x, y, width, height of each part changed since the last
 // one (the whole is put up when the canvas is new).
 export function show(rgba, width, height, parts) {
-  let whole = !parts;
+  let all = !parts;
+  if (game.length !== rgba.length) {
+    game = new Uint8ClampedArray(rgba.length);
+    all = true;
+  }
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
+    all = true;
+    stale = true; // put up whole by place() should the new size be a whole scale
+    game.set(rgba);
     place();
-    whole = true;
-  }
-  if (game.length !== rgba.length) {
-    game = new Uint8ClampedArray(rgba.length);
-    gameWords = new Int32Array(game.buffer);
-    whole = true;
   }
   const image = new ImageData(rgba, width, height);
-  if (whole) {
-    context.putImageData(image, 0, 0);
+  if (all) {
+    if (!sharpSize) context.putImageData(image, 0, 0);
     game.set(rgba);
-    changed(0, 0, width, height);
   } else {
     for (let i = 0; i < parts.length; i += 4) {
       const [x, y, w, h] = [parts[i], parts[i + 1], parts[i + 2], parts[i + 3]];
-      context.putImageData(image, 0, 0, x, y, w, h);
+      if (!sharpSize) context.putImageData(image, 0, 0, x, y, w, h);
       for (let row = y; row < y + h; row++)
         game.set(rgba.subarray((row * width + x) * 4, (row * width + x + w) * 4), (row * width + x) * 4);
-      changed(x, y, w, h);
     }
   }
+  if (!sharpSize) {
+    stale = false;
+    return;
+  }
+  stale = true;
   // The sharp copy once a frame, however many pictures came in it.
-  if (sharpCopy && !presentFrame) presentFrame = requestAnimationFrame(present);
-}
-
-function changed(x, y, width, height) {
-  if (sharpCopy) changes.push({ x, y, width, height });
+  changedSince = true;
+  if (!presentFrame) presentFrame = requestAnimationFrame(present);
 }

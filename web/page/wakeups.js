@@ -58,15 +58,6 @@ function resuming(wake) {
   };
 }
 
-// Zero-delay turns of the event loop: a message to ourselves, which no timer clamp holds up.
-const channel = new MessageChannel();
-let turnWaiter = null;
-channel.port1.onmessage = () => {
-  const wake = turnWaiter;
-  turnWaiter = null;
-  if (wake) wake();
-};
-
 // A new game: no keys pending, nothing counted yet.
 export function newGame() {
   keys.clear();
@@ -107,9 +98,10 @@ export function whenKey(wake) {
 }
 
 // Wakes the game once its time (now()) reaches untilMs; a wait that comes due while held waits
-// for the release, and its deadline has moved on by the held time. Timers are late by a
-// millisecond or two and never shorter than 4 ms once nested: a timer takes the most of a long
-// wait, zero-delay turns of the event loop the rest.
+// for the release, and its deadline has moved on by the held time. The page sleeps on a timer
+// until the deadline, never spinning: a timer ends a millisecond or so late (4 ms when nested
+// deep), which the game's running deadline takes up (frame_pacer.h's DelayRun), and a main
+// thread spinning on zero-delay turns starves the browser's own frames.
 export function sleep(untilMs, wake) {
   leaving();
   const resume = resuming(wake);
@@ -117,8 +109,7 @@ export function sleep(untilMs, wake) {
     if (heldSince !== null) { parked = turn; return; }
     const left = untilMs - now();
     if (left <= 0) resume();
-    else if (left >= 6) setTimeout(turn, left - 2);
-    else { turnWaiter = turn; channel.port2.postMessage(0); }
+    else setTimeout(turn, Math.ceil(left));
   };
   turn();
 }

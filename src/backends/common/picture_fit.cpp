@@ -62,13 +62,14 @@ FittedTaps TapsForFit(const PictureFit& fit, int pictureWidth, int pictureHeight
 }
 
 namespace {
-// Two 32-bit colours mixed channel by channel; weight is the second's share in 256ths.
-uint32_t Mix(uint32_t a, uint32_t b, int weight) {
-    if (weight == 0 || a == b) return a;
-    const uint32_t w = static_cast<uint32_t>(weight), v = 256 - w;
-    const uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+// Two 32-bit colours mixed channel by channel; weight is the second's share in 256ths. No early
+// way out for a weight of 0 or two equal colours: the sums give the first colour exactly then,
+// and a loop without branches runs four pixels at a time in vector registers.
+inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
+    const uint32_t v = 256 - weight;
+    const uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
     const uint32_t alphaGreen =
-        ((((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+        ((((a >> 8) & 0xFF00FFu) * v + ((b >> 8) & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
     return redBlue | alphaGreen << 8;
 }
 
@@ -81,6 +82,22 @@ void DeviceSpan(const std::vector<AxisTap>& taps, int from, int to, int& begin, 
         std::partition_point(first, taps.end(), [to](const AxisTap& t) { return t.first <= to; });
     begin = static_cast<int>(first - taps.begin());
     end = static_cast<int>(last - taps.begin());
+}
+
+// The box around two rectangles, the second not empty.
+PixelRect Around(const PixelRect& a, const PixelRect& b) {
+    if (a.width <= 0 || a.height <= 0) return b;
+    const int right = std::max(a.right(), b.right()), bottom = std::max(a.bottom(), b.bottom());
+    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, right - x, bottom - y};
+}
+
+// One game row mixed across for device columns [0, count) of the taps given.
+void MixAcross(const uint8_t* row, const AxisTap* columns, int count, const uint32_t* colourOf,
+               uint32_t* out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = Mix(colourOf[row[columns[i].first]], colourOf[row[columns[i].second]],
+                     static_cast<uint32_t>(columns[i].weight));
 }
 } // namespace
 
@@ -99,23 +116,100 @@ PixelRect DrawFitted(const uint8_t* picture, int pictureWidth, int pictureHeight
     const int top = std::max(fit.rect.y + rowBegin, 0);
     const int bottom = std::min(fit.rect.y + rowEnd, target.height);
     if (left >= right || top >= bottom) return {};
+    // Each game row is mixed across once, into one of two lines, and each device row mixes two
+    // lines down: the rows' taps only grow, so the lower line of a row is often the next one's
+    // upper.
+    const int across = right - left;
+    const AxisTap* columns = taps.columns.data() + (left - fit.rect.x);
+    std::vector<uint32_t> lines(2 * static_cast<std::size_t>(across));
+    uint32_t* line[2] = {lines.data(), lines.data() + across};
+    int lineRow[2] = {-1, -1};
+    const auto mixed = [&](int gameRow) -> const uint32_t* {
+        for (int i = 0; i < 2; ++i)
+            if (lineRow[i] == gameRow) return line[i];
+        // Replace the line that is not the upper one in use.
+        const int i = lineRow[0] < lineRow[1] ? 0 : 1;
+        lineRow[i] = gameRow;
+        MixAcross(picture + static_cast<long>(gameRow) * pictureWidth, columns, across, colourOf,
+                  line[i]);
+        return line[i];
+    };
     for (int y = top; y < bottom; ++y) {
         const AxisTap& row = taps.rows[static_cast<std::size_t>(y - fit.rect.y)];
-        const uint8_t* upper = picture + static_cast<long>(row.first) * pictureWidth;
-        const uint8_t* lower = picture + static_cast<long>(row.second) * pictureWidth;
-        uint32_t* out = target.pixels + static_cast<long>(y) * target.pitch;
-        for (int x = left; x < right; ++x) {
-            const AxisTap& column = taps.columns[static_cast<std::size_t>(x - fit.rect.x)];
-            const uint32_t above =
-                Mix(colourOf[upper[column.first]], colourOf[upper[column.second]], column.weight);
-            const uint32_t below = row.weight == 0
-                                       ? above
-                                       : Mix(colourOf[lower[column.first]],
-                                             colourOf[lower[column.second]], column.weight);
-            out[x] = Mix(above, below, row.weight);
+        uint32_t* out = target.pixels + static_cast<long>(y) * target.pitch + left;
+        const uint32_t* above = mixed(row.first);
+        if (row.weight == 0) {
+            std::copy(above, above + across, out);
+            continue;
         }
+        const uint32_t* below = mixed(row.second);
+        const uint32_t weight = static_cast<uint32_t>(row.weight);
+        for (int i = 0; i < across; ++i) out[i] = Mix(above[i], below[i], weight);
     }
     return {left, top, right - left, bottom - top};
+}
+
+uint8_t* FittedCopy::source(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width != pictureWidth_ || height != pictureHeight_) {
+        pictureWidth_ = width;
+        pictureHeight_ = height;
+        picture_.assign(static_cast<std::size_t>(width) * height, 0);
+        width_ = height_ = 0; // the taps are made again at the next draw
+        pending_.clear();
+    }
+    return picture_.data();
+}
+
+void FittedCopy::changed(const PixelRect& part) {
+    if (width_ == 0) return; // all of it is drawn at the next draw anyway
+    if (pending_.size() < ManyParts) {
+        pending_.push_back(part);
+        return;
+    }
+    PixelRect box = part;
+    for (const PixelRect& p : pending_) box = Around(box, p);
+    pending_.assign(1, box);
+}
+
+PixelRect FittedCopy::draw(int width, int height, bool whole) {
+    if (width <= 0 || height <= 0 || pictureWidth_ == 0 || pictureHeight_ == 0) return {};
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+        // The whole area is the picture: enlarged by the next whole scale across, brought down.
+        fit_.rect = {0, 0, width, height};
+        fit_.wholeScale = std::max(1, (width + pictureWidth_ - 1) / pictureWidth_);
+        fit_.exact = false;
+        taps_ = TapsForFit(fit_, pictureWidth_, pictureHeight_);
+        whole = true;
+    }
+    if (whole) pending_.assign(1, {0, 0, pictureWidth_, pictureHeight_});
+    const PixelTarget target{pixels_.data(), width_, height_, width_};
+    PixelRect box;
+    drawn_.clear();
+    for (const PixelRect& part : pending_) {
+        const PixelRect drawn = DrawFitted(picture_.data(), pictureWidth_, pictureHeight_, part,
+                                           fit_, taps_, colourOf_, target);
+        if (drawn.width <= 0 || drawn.height <= 0) continue;
+        box = Around(box, drawn);
+        drawn_.push_back(drawn);
+    }
+    pending_.clear();
+    // Two whose box holds at most JoinSlack pixels more than both become that box, until no two
+    // do.
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn_.size(); ++j) {
+            const PixelRect joined = Around(drawn_[i], drawn_[j]);
+            if (joined.area() > drawn_[i].area() + drawn_[j].area() + JoinSlack) continue;
+            drawn_[i] = joined;
+            drawn_.erase(drawn_.begin() + static_cast<long>(j));
+            j = i; // the grown box may now reach the ones before
+        }
+    }
+    return box;
 }
 
 bool PicturePointAt(const PictureFit& fit, int pictureWidth, int pictureHeight, int areaX,

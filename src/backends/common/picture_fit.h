@@ -53,6 +53,45 @@ PixelRect DrawFitted(const uint8_t* picture, int pictureWidth, int pictureHeight
                      const PixelRect& part, const PictureFit& fit, const FittedTaps& taps,
                      const uint32_t* colourOf, const PixelTarget& target);
 
+// A picture kept drawn at one size of device pixels, the whole picture filling it, drawn again
+// only where it changed: the page's sharp copy, which the page puts up itself.
+class FittedCopy {
+  public:
+    // colourOf: the colour of each of the picture's 256 indices, as the copy's words hold them.
+    explicit FittedCopy(const uint32_t* colourOf) : colourOf_(colourOf) {}
+
+    // The picture's pixels, to be written where they changed (then changed() for each part);
+    // a new size makes the whole picture changed.
+    uint8_t* source(int width, int height);
+    void changed(const PixelRect& part);
+    // Sizes the copy (a new size makes the whole picture changed) and draws every part changed
+    // since the last draw, or the whole with whole set. Returns the rectangle around all it drew,
+    // empty for none; drawn() gives the rectangles drawn, joined where one box is cheaper to put
+    // up than two; the copy's pixels are pixels(), width x height words, row after row.
+    PixelRect draw(int width, int height, bool whole);
+    const std::vector<PixelRect>& drawn() const { return drawn_; }
+    const uint32_t* pixels() const { return pixels_.data(); }
+
+    // Putting a rectangle up costs about as much of its own as this many more pixels in one.
+    static constexpr long JoinSlack = 4096;
+
+  private:
+    // More parts than this pending are drawn as the box around them.
+    static constexpr std::size_t ManyParts = 32;
+
+    const uint32_t* colourOf_;
+    std::vector<uint8_t> picture_;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    std::vector<uint32_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    PictureFit fit_;
+    FittedTaps taps_;
+    std::vector<PixelRect> pending_;
+    std::vector<PixelRect> drawn_;
+};
+
 // The game pixel under a device pixel of the area; false off the picture.
 bool PicturePointAt(const PictureFit& fit, int pictureWidth, int pictureHeight, int areaX,
                     int areaY, int& x, int& y);

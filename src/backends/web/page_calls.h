@@ -26,4 +26,12 @@ int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity);
 uint8_t* korval_tap_buffer(int capacity);
 // A key press's codes: what they mean where the game waits, into out; returns how many.
 int korval_keys_for_press(const uint8_t* press, int count, uint8_t* out, int capacity);
+// The sharp copy at width x height, drawn where the picture changed (all of it with whole): the
+// copy's rgba address, how many rectangles were drawn and x, y, width, height of each, or null
+// when nothing was drawn.
+const int32_t* korval_sharp_draw(int width, int height, int whole);
+// For the page's tests: the sharp copy's game picture of width x height colour indices, and a
+// part of it written.
+uint8_t* korval_sharp_source(int width, int height);
+void korval_sharp_changed(int x, int y, int width, int height);
 }

@@ -17,6 +17,28 @@ constexpr int TapBufferBytes = 64;
 
 WebBackend* live = nullptr;
 
+// Canvas pixels are R, G, B, A in memory: little-endian 0xAABBGGRR.
+const uint32_t* CanvasColours() {
+    static uint32_t colourOf[256];
+    static bool ready = false;
+    if (!ready) {
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t rgb = i < 16 ? Palette[i] : 0;
+            colourOf[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
+        }
+        ready = true;
+    }
+    return colourOf;
+}
+
+// The page's sharp copy of the picture (#sharp, at a size that is not a whole scale), drawn here
+// where it changed and put up by the page. It outlives the game, never freed: the page draws the
+// last picture again at a new size after the game has ended.
+FittedCopy& SharpCopy() {
+    static FittedCopy* copy = new FittedCopy(CanvasColours());
+    return *copy;
+}
+
 } // namespace
 
 WebBackend::WebBackend() : epochMs_(korval_page_now_ms()) {
@@ -61,18 +83,9 @@ void WebBackend::show() {
     dirty_ = false;
     pacer_.shown(nowMicros());
     if (picture_.pixels == nullptr || picture_.width <= 0 || picture_.height <= 0) return;
-    // Canvas pixels are R, G, B, A in memory: little-endian 0xAABBGGRR.
-    static uint32_t colourOf[256];
-    static bool ready = false;
-    if (!ready) {
-        for (int i = 0; i < 256; ++i) {
-            const uint32_t rgb = i < 16 ? Palette[i] : 0;
-            colourOf[i] = 0xFF000000u | (rgb & 0xFFu) << 16 | (rgb & 0xFF00u) | (rgb >> 16 & 0xFFu);
-        }
-        ready = true;
-    }
+    const uint32_t* colourOf = CanvasColours();
     // Only what changed since the last picture is converted and put up; rgba_ always holds the
-    // whole picture, for a canvas that must be drawn anew.
+    // whole picture, for a canvas that must be drawn anew. The sharp copy takes the same parts.
     const std::size_t count = static_cast<std::size_t>(picture_.width) * picture_.height;
     if (rgba_.size() != count) {
         rgba_.assign(count, 0);
@@ -82,12 +95,17 @@ void WebBackend::show() {
         damage_.find(picture_.pixels, picture_.width, picture_.height);
     if (parts.empty()) return;
     partCorners_.clear();
+    FittedCopy& sharp = SharpCopy();
+    uint8_t* sharpSource = sharp.source(picture_.width, picture_.height);
     for (const PixelRect& part : parts) {
         for (int y = part.y; y < part.bottom(); ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * picture_.width;
-            for (std::size_t i = row + part.x; i < row + part.right(); ++i)
+            for (std::size_t i = row + part.x; i < row + part.right(); ++i) {
+                sharpSource[i] = picture_.pixels[i];
                 rgba_[i] = colourOf[picture_.pixels[i]];
+            }
         }
+        sharp.changed(part);
         partCorners_.insert(partCorners_.end(), {part.x, part.y, part.width, part.height});
     }
     korval_page_show(reinterpret_cast<const uint8_t*>(rgba_.data()), picture_.width,
@@ -193,6 +211,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_tap(int x, int y, uint8_t* o
     const int count = std::min(static_cast<int>(codes.size()), std::max(capacity, 0));
     for (int i = 0; i < count; ++i) out[i] = codes[static_cast<std::size_t>(i)];
     return count;
+}
+
+// The sharp copy at width x height device pixels, drawn where the picture changed since the last
+// call (all of it with whole set, or at a new size): the address of the copy's pixels (rgba, row
+// after row), the count of rectangles drawn, then x, y, width, height of each; or null when
+// nothing was drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* korval_sharp_draw(int width, int height, int whole) {
+    static std::vector<int32_t> drawn;
+    FittedCopy& sharp = SharpCopy();
+    const PixelRect box = sharp.draw(width, height, whole != 0);
+    if (box.width <= 0 || box.height <= 0) return nullptr;
+    drawn.assign({static_cast<int32_t>(reinterpret_cast<uintptr_t>(sharp.pixels())),
+                  static_cast<int32_t>(sharp.drawn().size())});
+    for (const PixelRect& part : sharp.drawn())
+        drawn.insert(drawn.end(), {part.x, part.y, part.width, part.height});
+    return drawn.data();
+}
+
+// A picture of width x height game pixels for the sharp copy, for the page's tests: where to write
+// its colour indices, then korval_sharp_changed for each part written.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* korval_sharp_source(int width, int height) {
+    return SharpCopy().source(width, height);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void korval_sharp_changed(int x, int y, int width, int height) {
+    SharpCopy().changed({x, y, width, height});
 }
 
 // Where the page has korval_keys_for_tap write: a buffer of the game's own, so the page needs

@@ -10,6 +10,7 @@
 #include "backends/common/beeper_synth.h"
 #include "backends/common/damage_finder.h"
 #include "backends/common/frame_pacer.h"
+#include "backends/common/picture_fit.h"
 #include "platform/backend.h"
 
 class WebBackend final : public Backend {
