@@ -4,7 +4,7 @@
 // game's backend its side of the contract as Module.page (the calls both ways:
 // src/backends/web/page_contract.json).
 import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameExitCode,
-         gameRunning, keysForPress, keysForTap, runGame } from './page/game.js';
+         drawSharp, gameRunning, keysForPress, keysForTap, runGame } from './page/game.js';
 import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
          takeAudio, unlockAudio } from './page/audio.js';
 import { isModifier, watchKeyboard } from './page/keyboard.js';
@@ -204,7 +204,7 @@ function finish(code, words = null) {
   watchPads();
 }
 
-watchScreen();
+watchScreen({ drawSharp });
 watchStatus({ start, playAgain: start });
 place();
 if (seed.refused) refuseStart(seed.refused);

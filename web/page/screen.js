@@ -2,8 +2,10 @@
 // every change of the window, of full screen, of touch and of the scale setting; the game's
 // pictures put on the canvas, and drawn sharp where the picture is not a whole scale.
 import { onDeviceGrid } from './device_grid.js';
-import { drawSharp } from './game.js';
 import { layoutPage, Scales } from './layout.js';
+
+// The game's scaler, drawing #sharp; nothing until page.js hands it in.
+let drawSharp = () => null;
 
 const canvas = document.getElementById('screen');
 // A canvas in memory: the game writes pixels thousands of times a shuffle, and a GPU canvas
@@ -244,7 +246,9 @@ function watchRatio() {
   query.addEventListener('change', changed);
 }
 
-export function watchScreen() {
+// drawSharp is the game's scaler (game.js's drawSharp), handed in by page.js.
+export function watchScreen({ drawSharp: draw }) {
+  drawSharp = draw;
   watchDevicePixels();
   watchRatio();
   addEventListener('resize', place);
