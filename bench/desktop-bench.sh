@@ -101,11 +101,11 @@ for scale in ${SCALES-1 2 3}; do
     wait_for_screen "$work/sim/snaps/0001.png" "$scale"
     xdotool key Return
     wait_for_screen "$work/sim/snaps/0002.png" "$scale"
-    read -r figure[$scale,gauge] figure[$scale,gaugex] < <(measure_pair "$game_pid" "$xvfb_pid")
+    read -r figure["$scale",gauge] figure["$scale",gaugex] < <(measure_pair "$game_pid" "$xvfb_pid")
     # The round: drop-in and reveal, then seventeen seconds of shuffling; measured inside those.
     xdotool key Return
     sleep 6
-    read -r figure[$scale,game] figure[$scale,server] < <(measure_pair "$game_pid" "$xvfb_pid")
+    read -r figure["$scale",game] figure["$scale",server] < <(measure_pair "$game_pid" "$xvfb_pid")
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=""

@@ -78,10 +78,11 @@ async function showNotes(page, which) {
   }, which);
 }
 
-// The picture stands where it stood (same rectangle within one device pixel).
-function samePlace(a, b, ratio, what) {
+// The picture stands where it stood (same rectangle within one device pixel, or within the
+// given reach in device pixels).
+function samePlace(a, b, ratio, what, reach = 1) {
   for (const side of ['left', 'top', 'width', 'height'])
-    assert.ok(Math.abs(a[side] - b[side]) * ratio <= 1, `${what}: the picture's ${side} ` +
+    assert.ok(Math.abs(a[side] - b[side]) * ratio <= reach, `${what}: the picture's ${side} ` +
               `${b[side]}, ${a[side]} without notes`);
 }
 
@@ -115,9 +116,11 @@ function check(m, screen, least, what) {
   if (p.pixelsH === 480) assert.ok(share >= least, `${what}: covers ${share} of the limiting side`);
   // Notes too many for every margin stand in a band over the foot of the game's picture (where
   // it stands when the text screen shows, centred on it).
+  // The band is laid out on the picture before the device's grid moves it by up to a step.
   const gameBottom = (p.top + p.bottom) / 2 + p.width * 3 / 8;
-  const band = near(m.notes.bottom, gameBottom - 8) && near(m.notes.left, p.left + 8) &&
-               near(m.notes.width, p.width - 16);
+  const reach = 1 + 2 * step;
+  const band = near(m.notes.bottom, gameBottom - 8, reach) && near(m.notes.left, p.left + 8, reach) &&
+               near(m.notes.width, p.width - 16, reach);
   for (const b of m.buttons) {
     if (b.note && band) continue;
     assert.ok(!overlaps(b, p), `${what}: the button ${b.name} is outside the picture: ` +
@@ -248,7 +251,9 @@ try {
           const game = gamePictures.get(`${width}x${height}`);
           const middle = (p) => ({ left: (p.left + p.right) / 2, top: (p.top + p.bottom) / 2,
                                    width: p.width, height: p.width * 3 / 4 });
-          samePlace(middle(m.picture), middle(game), m.ratio, `${what}: the text screen`);
+          // Centred within a step of the device's grid, where its corner, too, stands.
+          samePlace(middle(m.picture), middle(game), m.ratio, `${what}: the text screen`,
+                    gridStep(m.ratio));
         }
         if (state === 'game') {
           const widths = await pixelWidths(page, m);

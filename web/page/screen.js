@@ -110,7 +110,8 @@ export function place() {
   arrows.hidden = !touch;
   actions.hidden = !touch;
   full.textContent = document.fullscreenElement ? 'Exit full screen' : 'Full screen';
-  if (touch && cover.textContent.startsWith('Press')) cover.textContent = 'Tap to start';
+  // The cover's words for a touch screen stand beside its others in index.html.
+  if (touch && cover.dataset.touch) cover.textContent = cover.dataset.touch;
   let layout = lay(touch, ratio);
   if (layout.turn === turnHint.hidden) {
     turnHint.hidden = !layout.turn;

@@ -69,6 +69,7 @@ export function sayForGame(text) {
 export function refuseStart(text) {
   say(text);
   cover.textContent = 'The game cannot start: see the note.';
+  delete cover.dataset.touch;
 }
 
 // The note that the sound is off until a tap or a key turns it on.

@@ -130,6 +130,7 @@ int SimOutputs::open(const SimOptions& options, std::string& error) {
     if (!earlierSnapshots_.empty()) {
         // The earlier set stands until this run's is whole: a stopped run leaves it as it was.
         std::string staging = snapDir_ + "/.korval-sim-snaps.XXXXXX";
+        const EndingSignalsHeld held;
         if (mkdtemp(staging.data()) == nullptr) {
             error = "cannot write " + snapDir_ + ": " + std::strerror(errno);
             return OutputError;

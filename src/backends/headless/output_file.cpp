@@ -142,6 +142,7 @@ bool OutputFile::open(const std::string& path, OutputTarget target, std::string&
         const std::filesystem::path folder =
             place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
         partPath_ = (folder / (place.filename().string() + ".XXXXXX")).string();
+        const EndingSignalsHeld held;
         partFd_ = mkostemp(partPath_.data(), O_CLOEXEC);
         if (partFd_ < 0) {
             const int failure = errno;

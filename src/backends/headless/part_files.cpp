@@ -87,3 +87,14 @@ bool ListPartFolder(const std::string& path) {
 void ForgetPartFolder() {
     folderInUse = 0;
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : EndingSignals) sigaddset(&ending, signal);
+    sigprocmask(SIG_BLOCK, &ending, &before_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    sigprocmask(SIG_SETMASK, &before_, nullptr);
+}

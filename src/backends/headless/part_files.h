@@ -2,6 +2,8 @@
 // stopped run leaves only what was there before.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 // Removes the listed part files and the part folder on the signals that end a program (SIGTERM,
@@ -17,3 +19,16 @@ void ForgetPartFile(const std::string& path);
 // the files in it, then the folder. False when the path is too long.
 bool ListPartFolder(const std::string& path);
 void ForgetPartFolder();
+
+// Holds the ending signals back for its lifetime: a part file made and listed under it is never
+// left by a signal that lands between the two.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};

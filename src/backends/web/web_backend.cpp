@@ -218,15 +218,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_tap(int x, int y, uint8_t* o
 // after row), the count of rectangles drawn, then x, y, width, height of each; or null when
 // nothing was drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE const int32_t* korval_sharp_draw(int width, int height, int whole) {
-    static std::vector<int32_t> drawn;
+    // Never freed, as the copy: the page calls here after the game has ended, when the runtime's
+    // exit has run the destructors of function statics.
+    static auto* drawn = new std::vector<int32_t>;
     FittedCopy& sharp = SharpCopy();
     const PixelRect box = sharp.draw(width, height, whole != 0);
     if (box.width <= 0 || box.height <= 0) return nullptr;
-    drawn.assign({static_cast<int32_t>(reinterpret_cast<uintptr_t>(sharp.pixels())),
-                  static_cast<int32_t>(sharp.drawn().size())});
+    drawn->assign({static_cast<int32_t>(reinterpret_cast<uintptr_t>(sharp.pixels())),
+                   static_cast<int32_t>(sharp.drawn().size())});
     for (const PixelRect& part : sharp.drawn())
-        drawn.insert(drawn.end(), {part.x, part.y, part.width, part.height});
-    return drawn.data();
+        drawn->insert(drawn->end(), {part.x, part.y, part.width, part.height});
+    return drawn->data();
 }
 
 // A picture of width x height game pixels for the sharp copy, for the page's tests: where to write
