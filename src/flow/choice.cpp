@@ -107,7 +107,7 @@ void SweepWinTone() {
 
 void ShowHit(int chosenSlot) {
     winCount = static_cast<int16_t>(winCount + 1);
-    DeclareScreen(VerdictScreen(true));
+    DeclareScreen(VerdictScreen(Verdict::Won));
     FlashScorePanel();
     SweepWinTone();
     RewriteScore();
@@ -116,7 +116,7 @@ void ShowHit(int chosenSlot) {
 
 void ShowMiss(int markedSlot) {
     lossCount = static_cast<int16_t>(lossCount + 1);
-    DeclareScreen(VerdictScreen(false));
+    DeclareScreen(VerdictScreen(Verdict::Lost));
     FlashScorePanel();
     Sound(50);
     Delay(150);

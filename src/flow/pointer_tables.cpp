@@ -61,8 +61,8 @@ ScreenDeclaration ChoiceScreen(int arrowSlot) {
             {ScanKeyActs(ScanLeft), ScanKeyActs(ScanRight), CharacterActs(KeyEnter)}};
 }
 
-ScreenDeclaration VerdictScreen(bool won) {
-    return {WithScore(WaitScreen::Verdict, won ? 1 : 0), KeysThatAct::Listed, {}};
+ScreenDeclaration VerdictScreen(Verdict verdict) {
+    return {WithScore(WaitScreen::Verdict, static_cast<int>(verdict)), KeysThatAct::Listed, {}};
 }
 
 ScreenDeclaration MenuScreen(int highlightedTop) {

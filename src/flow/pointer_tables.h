@@ -17,6 +17,7 @@ ScreenDeclaration RoundScreen();
 // The choice: Left, Right and Enter act.
 ScreenDeclaration ChoiceScreen(int arrowSlot);
 // The chosen shell turns over, counted already: no key acts until the menu.
-ScreenDeclaration VerdictScreen(bool won);
+enum class Verdict { Lost = 0, Won = 1 };
+ScreenDeclaration VerdictScreen(Verdict verdict);
 // The menu: Up, Down and Enter; Esc and N stand for the Quit and the new-speed rows.
 ScreenDeclaration MenuScreen(int highlightedTop);

@@ -239,7 +239,7 @@ TEST(PointerAreas, EachScreenSaysWhichKeysAct) {
         // Down is P's code while the shells move: it pauses.
         {"round", RoundScreen(), "-|Esc|n|p|-|Down|-|-"},
         {"choice", ChoiceScreen(2), "Enter|-|-|-|-|-|Left|Right"},
-        {"verdict", VerdictScreen(true), "-|-|-|-|-|-|-|-"},
+        {"verdict", VerdictScreen(Verdict::Won), "-|-|-|-|-|-|-|-"},
         {"menu, first row", MenuScreen(MenuTops[0]),
          "Enter|Down Down Enter|Down Enter|-|Up|Down|-|-"},
         {"menu, last row", MenuScreen(MenuTops[2]), "Enter|Enter|Up Enter|-|Up|Down|-|-"},
