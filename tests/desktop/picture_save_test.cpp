@@ -21,14 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "backends/common/console_font_file.h"
 #include "backends/common/png_file.h"
 #include "backends/sdl/picture_save.h"
 #include "backends/sdl/sdl_backend.h"
 #include "desktop_beside_sim.h"
-#include "flow/run_game.h"
-#include "platform/random.h"
-#include "platform/trace.h"
 #include "whole_file.h"
 
 namespace {
@@ -125,31 +121,20 @@ class PictureSave : public DesktopBesideSim {
                 (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(121);
             std::fflush(stdout);
-            std::FILE* o = std::freopen((out / "stdout").c_str(), "w", stdout);
             std::FILE* e = std::freopen((out / "stderr").c_str(), "w", stderr);
-            std::FILE* trace = std::fopen((out / "trace").c_str(), "w");
-            if (o == nullptr || e == nullptr || trace == nullptr) _exit(122);
+            if (e == nullptr) _exit(122);
             setenv("HOME", home().c_str(), 1);
             setenv("XDG_CONFIG_HOME", (sim.path() / "config").c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            fs::current_path(desktop());
-            UseStockConsoleFont();
-            int code = 0;
-            {
-                PicturePlayer player(
-                    {SDLK_RETURN, SDLK_RETURN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN},
-                    savesAt, inShuffle);
-                BackendScope scope(player);
-                SetTraceFile(trace);
-                code = RunProgram([] { RandSeed = Seed; });
-                SetTraceFile(nullptr);
-                std::printf("player: opened %d, saves %d\n", player.opened ? 1 : 0, player.saves);
-            }
-            std::fflush(stdout);
+            PicturePlayer player(
+                {SDLK_RETURN, SDLK_RETURN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, savesAt,
+                inShuffle);
+            const DesktopRun run = PlayDesktop(player, Seed);
+            std::ofstream(out / "stdout")
+                << run.output << "player: opened " << (player.opened ? 1 : 0) << ", saves "
+                << player.saves << "\n";
+            std::ofstream(out / "trace") << run.trace;
             std::fflush(stderr);
-            std::fclose(trace);
-            _exit(code);
+            _exit(run.code);
         }
         Played played;
         int status = 0;

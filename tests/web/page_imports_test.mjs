@@ -29,8 +29,8 @@ function importsOf(file, source) {
   const patterns = [/\b(?:import|export)\b[^'";]*?\bfrom\s*['"]([^'"]+)['"]/g,
                     /\bimport\s*['"]([^'"]+)['"]/g, /\bimport\s*\(\s*['"]([^'"]+)['"]/g];
   for (const pattern of patterns)
-    for (const [, spec] of source.matchAll(pattern))
-      if (spec.startsWith('.')) found.push(path.posix.join(path.posix.dirname(file), spec));
+    for (const [, imported] of source.matchAll(pattern))
+      if (imported.startsWith('.')) found.push(path.posix.join(path.posix.dirname(file), imported));
   return found;
 }
 
