@@ -39,6 +39,7 @@ let sharpSize = null;
 let whole = false;
 let changedSince = false;
 let presentFrame = 0;
+let image = null; // #sharp's pixels as an ImageData, over the game's memory
 
 const ScalesKey = 'korval.scales';
 
@@ -201,7 +202,12 @@ function present() {
   const drawn = drawSharp(width, height, whole);
   whole = changedSince = false;
   if (!drawn) return;
-  const image = new ImageData(drawn.pixels, width, height);
+  // One ImageData over the copy's pixels, made again only when they move (a new size, the
+  // game's memory grown): a new one each frame costs Chromium as much as the upload.
+  if (!image || image.data.buffer !== drawn.pixels.buffer ||
+      image.data.byteOffset !== drawn.pixels.byteOffset || image.width !== width ||
+      image.height !== height)
+    image = new ImageData(drawn.pixels, width, height);
   for (const { x, y, width: w, height: h } of drawn.rects)
     sharpContext.putImageData(image, 0, 0, x, y, w, h);
 }

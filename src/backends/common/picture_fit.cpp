@@ -62,9 +62,9 @@ FittedTaps TapsForFit(const PictureFit& fit, int pictureWidth, int pictureHeight
 }
 
 namespace {
-// Two 32-bit colours mixed channel by channel; weight is the second's share in 256ths. No early
-// way out for a weight of 0 or two equal colours: the sums give the first colour exactly then,
-// and a loop without branches runs four pixels at a time in vector registers.
+// Two 32-bit colours mixed channel by channel; weight is the second's share in 256ths. A weight
+// of 0 gives the first colour exactly, so the rows' loop mixes without a branch, four pixels at
+// a time in vector registers.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
     const uint32_t v = 256 - weight;
     const uint32_t redBlue = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
@@ -92,12 +92,18 @@ PixelRect Around(const PixelRect& a, const PixelRect& b) {
     return {x, y, right - x, bottom - y};
 }
 
-// One game row mixed across for device columns [0, count) of the taps given.
+// One game row mixed across for device columns [0, count) of the taps given. Most columns lie
+// inside one game pixel (a weight of 0) and take its colour as it is: fetching two colours
+// from their indices costs too much to vectorise, so those skip the second and the mix.
 void MixAcross(const uint8_t* row, const AxisTap* columns, int count, const uint32_t* colourOf,
                uint32_t* out) {
-    for (int i = 0; i < count; ++i)
-        out[i] = Mix(colourOf[row[columns[i].first]], colourOf[row[columns[i].second]],
-                     static_cast<uint32_t>(columns[i].weight));
+    for (int i = 0; i < count; ++i) {
+        const AxisTap& tap = columns[i];
+        const uint32_t first = colourOf[row[tap.first]];
+        out[i] = tap.weight == 0
+                     ? first
+                     : Mix(first, colourOf[row[tap.second]], static_cast<uint32_t>(tap.weight));
+    }
 }
 } // namespace
 
