@@ -293,7 +293,7 @@ export function show(rgba, width, height, parts) {
     game.set(rgba);
     place();
   }
-  const image = new ImageData(rgba, width, height);
+  const image = sharpSize ? null : new ImageData(rgba, width, height); // none under #sharp
   if (all) {
     if (!sharpSize) context.putImageData(image, 0, 0);
     game.set(rgba);
