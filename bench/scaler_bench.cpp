@@ -13,28 +13,33 @@ namespace {
 
 constexpr int GameWidth = 640, GameHeight = 480;
 
-// A picture of the game's colours in runs, and colours for its indices.
-struct Scene {
+// A sharp copy at the benchmark's size (its two arguments), drawn whole once: a picture of the
+// game's colours in runs.
+struct SharpScene {
     std::vector<uint32_t> colours = std::vector<uint32_t>(256);
-    Scene() {
+    FittedCopy copy{colours.data()};
+    int width, height;
+
+    explicit SharpScene(const benchmark::State& state)
+        : width(static_cast<int>(state.range(0))), height(static_cast<int>(state.range(1))) {
         for (int i = 0; i < 256; ++i)
             colours[static_cast<std::size_t>(i)] = 0xFF000000u | i * 0x0F0D0Bu;
-    }
-    void paint(FittedCopy& copy) const {
         uint8_t* picture = copy.source(GameWidth, GameHeight);
         for (int i = 0; i < GameWidth * GameHeight; ++i)
             picture[i] = static_cast<uint8_t>(i / 7 % 16);
+        copy.draw(width, height, true);
     }
 };
+
+// Seconds a device pixel drawn, printed with its unit (n for nanoseconds).
+benchmark::Counter PerPixel(double pixels) {
+    return {pixels, benchmark::Counter::kIsRate | benchmark::Counter::kInvert};
+}
 
 // One frame of a shuffle as the page gets it: two shells passing, each a strip 156 x 6 above
 // and below (the parts the game's pictures change in one display frame).
 void BM_ShuffleFrame(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    Scene scene;
-    FittedCopy copy(scene.colours.data());
-    scene.paint(copy);
-    copy.draw(width, height, true);
+    SharpScene scene(state);
     int frame = 0;
     int64_t pixels = 0;
     for (auto _ : state) {
@@ -42,26 +47,19 @@ void BM_ShuffleFrame(benchmark::State& state) {
         for (const PixelRect part :
              {PixelRect{60, 176 + step, 156, 6}, PixelRect{235, 219 - step / 2, 156, 6},
               PixelRect{410, 266 + step / 2, 155, 6}, PixelRect{235, 309, 156, 6}})
-            copy.changed(part);
-        copy.draw(width, height, false);
-        for (const PixelRect& drawn : copy.drawn()) pixels += drawn.area();
+            scene.copy.changed(part);
+        scene.copy.draw(scene.width, scene.height, false);
+        for (const PixelRect& drawn : scene.copy.drawn()) pixels += drawn.area();
     }
-    // Seconds a device pixel drawn: printed with its unit (n for nanoseconds).
-    state.counters["s/px"] = benchmark::Counter(
-        static_cast<double>(pixels), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s/px"] = PerPixel(static_cast<double>(pixels));
 }
 
 // The whole picture drawn again: a new size, or the desktop's first frame full screen.
 void BM_WholePicture(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    Scene scene;
-    FittedCopy copy(scene.colours.data());
-    scene.paint(copy);
-    copy.draw(width, height, true);
-    for (auto _ : state) copy.draw(width, height, true);
+    SharpScene scene(state);
+    for (auto _ : state) scene.copy.draw(scene.width, scene.height, true);
     state.counters["s/px"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * width * height,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        PerPixel(static_cast<double>(state.iterations()) * scene.width * scene.height);
 }
 
 } // namespace
