@@ -32,6 +32,7 @@ const HeadersMs = 5000;
 const StallMs = 10000;
 const WaitMs = 5000;
 const EvictMs = 500;
+const SweepMs = 100;
 const MostWaiting = 1024;
 // The headers of --isolated.
 const Isolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
@@ -153,6 +154,12 @@ async function openServed(path) {
 // finished) and whether an answer is under way; the connections waiting for a place.
 const connections = new Map();
 const waiting = [];
+// A connection is idle only as far as the server has looked at it: up to the sweep before the
+// last one (SweepMs apart), with all that came in read in between. A server held up (a busy
+// machine) has not looked, and a request that waits to be read is not idleness: the
+// connection's reset would lose it.
+let lookedAt = Date.now();
+let sweptAt = lookedAt;
 
 function moved(socket, busy) {
   const connection = connections.get(socket);
@@ -177,7 +184,7 @@ function evictIdle() {
   for (const [socket, connection] of connections) {
     if (oldest === null || connection.at < oldest[1].at) oldest = [socket, connection];
   }
-  if (oldest === null || Date.now() - oldest[1].at < EvictMs) return false;
+  if (oldest === null || lookedAt - oldest[1].at < EvictMs) return false;
   connections.delete(oldest[0]);
   oldest[0].destroy();
   return true;
@@ -211,12 +218,14 @@ const gate = createGate({ pauseOnConnect: true }, (socket) => {
 // Connections that send or take nothing in time are let go; waiting ones get a place or a 503.
 setInterval(() => {
   const now = Date.now();
+  lookedAt = sweptAt;
+  sweptAt = now;
   for (const [socket, connection] of connections) {
-    if (now - connection.at > (connection.busy ? StallMs : HeadersMs)) socket.destroy();
+    if (lookedAt - connection.at > (connection.busy ? StallMs : HeadersMs)) socket.destroy();
   }
   admitWaiting();
   while (waiting.length > 0 && now - waiting[0].since > WaitMs) refuse(waiting.shift().socket);
-}, 250).unref();
+}, SweepMs).unref();
 
 // Requests still looking for their file: bodies wait while there are any, so a new request is
 // answered at once however many large files are going out to clients that do not read.

@@ -346,3 +346,50 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
   assert.strictEqual(server.child.exitCode, null, 'the server is still running');
 });
 
+
+// A keep-alive connection that asks for the page each time ask() is called; answers counts the
+// answers it has read, reset says the server reset it.
+function keptConnection(port) {
+  return new Promise((resolve) => {
+    const kept = { answers: 0, reset: false, socket: null };
+    let text = '';
+    kept.ask = () => kept.socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
+    kept.socket = connect({ host: '127.0.0.1', port }, () => resolve(kept));
+    kept.socket.setEncoding('latin1');
+    kept.socket.on('data', (chunk) => {
+      text += chunk;
+      kept.answers += text.split('the page').length - 1;
+      text = text.slice(text.lastIndexOf('the page') + 1);
+    });
+    kept.socket.on('error', () => { kept.reset = true; });
+  });
+}
+
+test('a request the server has not read yet is never taken for an idle client', async (t) => {
+  const folder = mkdtempSync(join(tmpdir(), 'korval-serve-held-'));
+  t.after(() => rmSync(folder, { recursive: true, force: true }));
+  writeFileSync(join(folder, 'index.html'), 'the page');
+  const server = await startServer(folder);
+  t.after(() => server.stop());
+  // Every place taken by a client that has had its page and keeps its connection.
+  const kept = await Promise.all(Array.from({ length: 256 }, () => keptConnection(server.port)));
+  for (const client of kept) client.ask();
+  while (kept.some((client) => client.answers < 1)) await sleep(20);
+  // The server held up (a busy machine) for longer than a connection may idle at the cap; in
+  // that time one more client comes, then every kept one asks again.
+  process.kill(server.child.pid, 'SIGSTOP');
+  const late = connect({ host: '127.0.0.1', port: server.port });
+  late.on('error', () => {});
+  await sleep(100);
+  for (const client of kept) client.ask();
+  await sleep(1000);
+  process.kill(server.child.pid, 'SIGCONT');
+  const until = Date.now() + 5000;
+  while (kept.some((client) => client.answers < 2 && !client.reset) && Date.now() < until)
+    await sleep(20);
+  late.destroy();
+  for (const client of kept) client.socket.destroy();
+  assert.strictEqual(kept.filter((client) => client.reset).length, 0, 'kept clients reset');
+  assert.strictEqual(kept.filter((client) => client.answers < 2).length, 0,
+                     'kept clients left without their second answer');
+});
