@@ -24,6 +24,11 @@
 namespace {
 namespace fs = std::filesystem;
 
+// korval-sim's own message in a run's output says this.
+bool Said(const SimRun& run, const std::string& says) {
+    return run.out.find("korval-sim: " + says) != std::string::npos;
+}
+
 class SimDriver : public ::testing::Test {
   protected:
     // A run that would block is ended by `timeout`, with status 124.
@@ -173,8 +178,7 @@ TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
     for (const auto& c : cases) {
         const SimRun run = Sim(c.args);
         EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out;
-        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
-            << c.args << ": " << run.out;
+        EXPECT_TRUE(Said(run, c.says)) << c.args << ": " << run.out;
     }
     EXPECT_FALSE(fs::is_regular_file("/dev/full"))
         << "the WAV went through the device, not over it";
@@ -304,8 +308,7 @@ TEST_F(SimDriver, DoubtfulOptionsAreUsageErrorsBeforeTheRun) {
     for (const auto& c : cases) {
         const SimRun run = Sim(c.args);
         EXPECT_EQ(run.status, 64) << c.args << ": " << run.out;
-        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
-            << c.args << ": " << run.out;
+        EXPECT_TRUE(Said(run, c.says)) << c.args << ": " << run.out;
     }
     EXPECT_EQ(Read("long.wav"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 2)
@@ -366,8 +369,7 @@ TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
     for (const auto& c : cases) {
         const SimRun run = Sim(c.args);
         EXPECT_EQ(run.status, c.status) << c.args << ": " << run.out.substr(0, 500);
-        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
-            << c.args << ": " << run.out.substr(0, 500);
+        EXPECT_TRUE(Said(run, c.says)) << c.args << ": " << run.out.substr(0, 500);
         EXPECT_LT(run.out.size(), 1000u) << c.args << ": the message is short";
     }
     EXPECT_EQ(Read("kept.txt"), "kept") << "a refused run writes nothing";
@@ -580,8 +582,7 @@ TEST_F(SimDriver, OutputsKeepPermissionsAndModes) {
     for (const auto& c : cases) {
         const SimRun run = Finish(Start(c.args, dropRoot));
         EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.out;
-        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
-            << c.args.back() << ": " << run.out;
+        EXPECT_TRUE(Said(run, c.says)) << c.args.back() << ": " << run.out;
     }
     EXPECT_EQ(Read("ro.wav"), "kept");
     EXPECT_EQ(Read("ro.txt"), "kept");
@@ -648,8 +649,7 @@ TEST_F(SimDriver, SnapshotsAndTracesAreWholeAndThisRunsOnly) {
         const SimRun run =
             Finish(Start(c.args, c.smallDisk ? std::function<void()>(smallDisk) : nullptr));
         EXPECT_EQ(run.status, c.status) << c.args[3] << ": " << run.out;
-        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
-            << c.args[3] << ": " << run.out;
+        EXPECT_TRUE(Said(run, c.says)) << c.args[3] << ": " << run.out;
     }
     EXPECT_TRUE(fs::is_empty(dir / "full")) << "no cut snapshot, no part file";
     EXPECT_EQ(Read("kept.txt"), "kept") << "a cut trace does not replace the file";
@@ -686,8 +686,7 @@ TEST_F(SimDriver, BadTokensAreEscapedAndReadErrorsGiveTheirReason) {
     for (const auto& c : cases) {
         const SimRun run = Sim(c.args);
         EXPECT_EQ(run.status, 64) << c.says << ": " << run.out;
-        EXPECT_NE(run.out.find(std::string("korval-sim: ") + c.says), std::string::npos)
-            << c.says << ": " << run.out;
+        EXPECT_TRUE(Said(run, c.says)) << c.says << ": " << run.out;
         for (const char byte : run.out) {
             const auto code = static_cast<unsigned char>(byte);
             EXPECT_TRUE(byte == '\n' || (code >= 32 && code < 127))

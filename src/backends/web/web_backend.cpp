@@ -39,6 +39,13 @@ FittedCopy& SharpCopy() {
     return *copy;
 }
 
+// Key codes for the page: at most `capacity` of them into `out`; returns how many.
+int CopyCodes(const std::vector<uint8_t>& codes, uint8_t* out, int capacity) {
+    const int count = std::min(static_cast<int>(codes.size()), std::max(capacity, 0));
+    std::copy_n(codes.begin(), count, out);
+    return count;
+}
+
 } // namespace
 
 WebBackend::WebBackend() : epochMs_(korval_page_now_ms()) {
@@ -207,10 +214,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* korval_render_audio(int count) {
 // The page hands them on as typed keys.
 extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity) {
     if (out == nullptr) return 0;
-    const std::vector<uint8_t> codes = KeysForPointAt(x, y);
-    const int count = std::min(static_cast<int>(codes.size()), std::max(capacity, 0));
-    for (int i = 0; i < count; ++i) out[i] = codes[static_cast<std::size_t>(i)];
-    return count;
+    return CopyCodes(KeysForPointAt(x, y), out, capacity);
 }
 
 // The sharp copy at width x height device pixels, drawn where the picture changed since the last
@@ -259,8 +263,5 @@ void WebBackend::screenDeclared(const ScreenFacts& facts) {
 extern "C" EMSCRIPTEN_KEEPALIVE int korval_keys_for_press(const uint8_t* press, int count,
                                                           uint8_t* out, int capacity) {
     if (press == nullptr || out == nullptr || count < 0) return 0;
-    const std::vector<uint8_t> codes = KeysForPress(std::vector<uint8_t>(press, press + count));
-    const int n = std::min(static_cast<int>(codes.size()), std::max(capacity, 0));
-    for (int i = 0; i < n; ++i) out[i] = codes[static_cast<std::size_t>(i)];
-    return n;
+    return CopyCodes(KeysForPress(std::vector<uint8_t>(press, press + count)), out, capacity);
 }
