@@ -24,13 +24,13 @@ struct OutputFailed {};
 
 int Fail(const std::string& message) {
     Complain(message);
-    std::fputs(SimUsage, stderr);
+    std::fputs(SimUsageHint, stderr);
     return UsageError;
 }
 
 int PrintHelp() {
     errno = 0;
-    if (std::fputs(SimUsage, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+    if (std::fputs(SimUsage().c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
     Complain(std::string("cannot write the help: ") + std::strerror(errno));
     return HelpNotWritten;
 }

@@ -40,5 +40,25 @@ for doc in README.md docs/*.md; do
         fi
     done < <(grep -o "${tick}[^${tick}]*${tick}" "$doc" | tr -d "$tick" | sort -u)
 done
-[ "$status" = 0 ] && echo "check-docs: every file the docs name is in the tree"
+
+# korval-sim's options are the rows of its table; the man page (its hyphens escaped) and
+# HACKING's section on korval-sim name each one.
+options=$(grep -oE '^ *\{"--[a-z-]+",' src/apps/sim/sim_options.cpp | grep -oE -e '--[a-z-]+')
+if [ -z "$options" ]; then
+    echo "src/apps/sim/sim_options.cpp: no table of options found"
+    status=1
+fi
+man_page=$(sed -n '/^\.SH KORVAL/,/^\.SH [^K]/p' packaging/korval.6.in | sed 's/\\-/-/g')
+sim_section=$(sed -n '/^## korval-sim/,/^## /p' docs/HACKING.md)
+for option in $options; do
+    if ! grep -qE -e "${option}([^a-z-]|$)" <<<"$man_page"; then
+        echo "packaging/korval.6.in does not name korval-sim's $option"
+        status=1
+    fi
+    if ! grep -qE -e "\`${option}[ \`]" <<<"$sim_section"; then
+        echo "docs/HACKING.md's korval-sim section does not name $option"
+        status=1
+    fi
+done
+[ "$status" = 0 ] && echo "check-docs: every file the docs name is in the tree, every option is documented"
 exit "$status"

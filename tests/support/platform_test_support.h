@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "apps/exit_codes.h"
 #include "backends/headless/headless_backend.h"
 #include "platform/graphics.h"
 #include "platform/program_exit.h"

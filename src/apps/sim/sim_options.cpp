@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -13,19 +12,9 @@
 #include "platform/numbers.h"
 #include "platform/random.h"
 
-const char* const SimUsage =
-    "usage: korval-sim [--clock HH:MM:SS.hh] [--seed N] [--keys SCRIPT | --keys-file FILE]\n"
-    "                  [--snap DIR [--snap-overwrite]] [--trace FILE] [--wav FILE]\n"
-    "                  [--max-seconds S]\n"
-    "--snap refuses a folder that holds numbered snapshots of an earlier run; with\n"
-    "--snap-overwrite this run's replace them once they are whole.\n";
-
 namespace {
 // A key script from a file is read whole; this is about five million rounds of keys.
 constexpr std::size_t LargestKeysFile = std::size_t{64} << 20;
-
-constexpr std::string_view OptionsWithValue[] = {"--clock", "--seed",  "--keys", "--keys-file",
-                                                 "--snap",  "--trace", "--wav",  "--max-seconds"};
 
 // Exactly HH:MM:SS.hh, two digits each.
 bool ParseClock(const std::string& text, TimeOfDay& time) {
@@ -39,73 +28,87 @@ bool ParseClock(const std::string& text, TimeOfDay& time) {
     time = {field(0), field(3), field(6), field(9)};
     return time.hour <= 23 && time.minute <= 59 && time.second <= 59;
 }
-} // namespace
 
-bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
-    // An option given twice would leave a guess which one counts.
-    std::set<std::string> given;
-    std::string argMaxSeconds;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-            return true;
-        }
-        if (given.contains(option)) {
-            error = option + " is given twice";
-            return false;
-        }
-        given.insert(option);
-        if (option == "--snap-overwrite") {
-            options.snapOverwrite = true;
-            continue;
-        }
-        if (std::find(std::begin(OptionsWithValue), std::end(OptionsWithValue), option) ==
-            std::end(OptionsWithValue)) {
-            error = "unknown option " + option;
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = "missing value for " + option;
-            return false;
-        }
-        const std::string value = argv[++i];
-        if (value.empty()) {
-            error = "empty value for " + option;
-            return false;
-        }
-        double number = 0;
-        if (option == "--clock") {
-            if (!ParseClock(value, options.start)) {
-                error = "bad --clock value (HH:MM:SS.hh)";
-                return false;
-            }
-        } else if (option == "--seed") {
-            uint32_t seed = 0;
-            if (!ParseSeed(value, seed)) {
-                error = "bad --seed value (0 to 4294967295)";
-                return false;
-            }
-            options.seed = seed;
-        } else if (option == "--keys") {
-            options.keys = value;
-        } else if (option == "--keys-file") {
-            options.keysPath = value;
-        } else if (option == "--snap") {
-            options.snapDir = value;
-        } else if (option == "--trace") {
-            options.tracePath = value;
-        } else if (option == "--wav") {
-            options.wavPath = value;
-        } else if (option == "--max-seconds") {
-            if (!ParsePlainDecimal(value, number) || number < 0.001 || number > 1e9) {
-                error = "bad --max-seconds value";
-                return false;
-            }
-            options.maxSeconds = number;
-            argMaxSeconds = value;
-        }
+// How an option's value is read: false with the reason, a usage error.
+using ReadValue = bool (*)(const std::string& value, SimOptions& options, std::string& error);
+
+bool ReadHelp(const std::string&, SimOptions& options, std::string&) {
+    options.help = true;
+    return true;
+}
+
+bool ReadClock(const std::string& value, SimOptions& options, std::string& error) {
+    if (ParseClock(value, options.start)) return true;
+    error = "bad --clock value (HH:MM:SS.hh)";
+    return false;
+}
+
+bool ReadSeed(const std::string& value, SimOptions& options, std::string& error) {
+    uint32_t seed = 0;
+    if (!ParseSeed(value, seed)) {
+        error = "bad --seed value (0 to 4294967295)";
+        return false;
     }
+    options.seed = seed;
+    return true;
+}
+
+bool ReadMaxSeconds(const std::string& value, SimOptions& options, std::string& error) {
+    double number = 0;
+    if (!ParsePlainDecimal(value, number) || number < 0.001 || number > 1e9) {
+        error = "bad --max-seconds value";
+        return false;
+    }
+    options.maxSeconds = number;
+    options.maxSecondsGiven = value;
+    return true;
+}
+
+// The reader of an option that only keeps its value, or only turns a switch on.
+template <auto Member> bool Keep(const std::string& value, SimOptions& options, std::string&) {
+    options.*Member = value;
+    return true;
+}
+template <auto Member> bool SwitchOn(const std::string&, SimOptions& options, std::string&) {
+    options.*Member = true;
+    return true;
+}
+
+struct SimOption {
+    std::string_view name;  // what is typed: "--clock"
+    std::string_view value; // the value's name in the usage; empty: the option takes none
+    std::string_view help;  // its line in the usage
+    ReadValue read;
+};
+
+// korval-sim's options, in the usage's order. The docs check holds the man page and HACKING to
+// the names here: a new option is one more row (and its lines in both).
+constexpr SimOption Options[] = {
+    {"--clock", "HH:MM:SS.hh", "virtual time of day at start (default 12:00:00.00)", ReadClock},
+    {"--seed", "N", "random seed after the start-up seeding (0 to 4294967295)", ReadSeed},
+    {"--keys", "SCRIPT", "keys in order, as \"Enter 3 N@21.5 Enter\"", Keep<&SimOptions::keys>},
+    {"--keys-file", "FILE", "the key script from a file (at most 64 MiB)",
+     Keep<&SimOptions::keysPath>},
+    {"--snap", "DIR", "DIR/0001.png, ... each time the game waits for a key",
+     Keep<&SimOptions::snapDir>},
+    {"--snap-overwrite", "", "replace an earlier run's snapshots once this run's are whole",
+     SwitchOn<&SimOptions::snapOverwrite>},
+    {"--trace", "FILE", "one line per drawing, timing, sound, random and key call",
+     Keep<&SimOptions::tracePath>},
+    {"--wav", "FILE", "the beeper over virtual time, 16-bit mono", Keep<&SimOptions::wavPath>},
+    {"--max-seconds", "S", "stop after S virtual seconds (default 3600)", ReadMaxSeconds},
+    {"--help", "", "print this text and exit (also -h)", ReadHelp},
+};
+
+const SimOption* FindOption(std::string_view name) {
+    if (name == "-h") name = "--help";
+    for (const SimOption& option : Options)
+        if (option.name == name) return &option;
+    return nullptr;
+}
+
+// What no single option can tell: the options that exclude or need each other.
+bool CheckTogether(const SimOptions& options, std::string& error) {
     if (options.keys && options.keysPath) {
         error = "give --keys or --keys-file, not both";
         return false;
@@ -118,10 +121,58 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
     constexpr auto WavSeconds = BeeperWavFile::LongestMicros / 1'000'000;
     if (!options.wavPath.empty() && options.maxSeconds > static_cast<double>(WavSeconds)) {
         error = "--wav holds at most " + std::to_string(WavSeconds) +
-                " seconds of sound (13.5 hours): --max-seconds " + argMaxSeconds + " is more";
+                " seconds of sound (13.5 hours): --max-seconds " + options.maxSecondsGiven +
+                " is more";
         return false;
     }
     return true;
+}
+} // namespace
+
+const char* const SimUsageHint = "usage: korval-sim [OPTION]... (korval-sim --help lists them)\n";
+
+std::string SimUsage() {
+    std::string usage = "usage: korval-sim [OPTION]...\n";
+    for (const SimOption& option : Options) {
+        std::string shown = "  " + std::string(option.name);
+        if (!option.value.empty()) shown += " " + std::string(option.value);
+        shown.resize(std::max<std::size_t>(shown.size() + 2, 28), ' ');
+        usage += shown + std::string(option.help) + "\n";
+    }
+    return usage + "--keys and --keys-file exclude each other; --snap refuses a folder that\n"
+                   "holds numbered snapshots of an earlier run unless --snap-overwrite is given.\n";
+}
+
+bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error) {
+    // An option given twice would leave a guess which one counts.
+    std::set<std::string_view> given;
+    for (int i = 1; i < argc; ++i) {
+        const std::string typed = argv[i];
+        const SimOption* option = FindOption(typed);
+        if (option == nullptr) {
+            error = "unknown option " + typed;
+            return false;
+        }
+        if (option->read == ReadHelp) return ReadHelp("", options, error);
+        if (!given.insert(option->name).second) {
+            error = typed + " is given twice";
+            return false;
+        }
+        std::string value;
+        if (!option->value.empty()) {
+            if (i + 1 >= argc) {
+                error = "missing value for " + typed;
+                return false;
+            }
+            value = argv[++i];
+            if (value.empty()) {
+                error = "empty value for " + typed;
+                return false;
+            }
+        }
+        if (!option->read(value, options, error)) return false;
+    }
+    return CheckTogether(options, error);
 }
 
 bool ReadKeysFile(SimOptions& options, std::string& error) {

@@ -16,9 +16,13 @@ struct SimOptions {
     std::string snapDir, tracePath, wavPath; // empty: not written
     bool snapOverwrite = false;
     double maxSeconds = 3600;
+    std::string maxSecondsGiven; // --max-seconds as typed, for a message
 };
 
-extern const char* const SimUsage;
+// The usage text, made from the table of options in sim_options.cpp (the parser's too).
+std::string SimUsage();
+// The line after a usage error, pointing at --help.
+extern const char* const SimUsageHint;
 
 // Reads the options; false with the reason, a usage error.
 bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& error);

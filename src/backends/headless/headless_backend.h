@@ -17,12 +17,11 @@ struct ToneEvent {
 };
 
 // Thrown out of a wait when the game waits for a key and the script has none left; korval-sim
-// then exits with ScriptUsedUpStatus.
+// then exits with ScriptUsedUpStatus (apps/exit_codes.h).
 struct ScriptUsedUp {};
-constexpr int ScriptUsedUpStatus = 3;
-// Thrown out of a wait that would pass the time limit; virtual time stands at the limit.
+// Thrown out of a wait that would pass the time limit; virtual time stands at the limit
+// (TimeLimitStatus).
 struct TimeLimitReached {};
-constexpr int TimeLimitStatus = 4;
 
 class HeadlessBackend : public Backend {
   public:
