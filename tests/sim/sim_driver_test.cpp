@@ -89,32 +89,35 @@ class SimDriver : public ::testing::Test {
     const fs::path& dir = folder.path();
 };
 
-TEST_F(SimDriver, MissingSpeedTableReportsError2WithoutOpeningTheScreen) {
-    fs::remove(dir / "vysl.txt");
-    const SimRun run = Sim("--trace t.txt");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.starts_with("Runtime error 002 at ")) << run.out;
-    EXPECT_TRUE(run.out.ends_with(".\r\n")) << run.out;
-    EXPECT_EQ(run.out.size(), std::string("Runtime error 002 at 0000:0000.\r\n").size());
-    EXPECT_EQ(Read("t.txt"), "") << "nothing was drawn";
-}
-
-TEST_F(SimDriver, SpeedTableThatIsNoFileReportsError5AtOnce) {
+// A table that is missing or is no file: the run-time error report at once, without opening the
+// screen, after one line that says what was wrong.
+TEST_F(SimDriver, SpeedTableThatIsMissingOrNoFileReportsAtOnceWithWhy) {
     struct Case {
         const char* name;
         void (*make)(const fs::path& path, int& keep);
+        int status;
+        const char* says;
     };
     const Case cases[] = {
+        {"missing", [](const fs::path&, int&) {}, 2, "No such file or directory"},
+        {"a folder", [](const fs::path& path, int&) { fs::create_directory(path); }, 5,
+         "it is a folder"},
         {"a FIFO without a writer",
-         [](const fs::path& path, int&) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+         [](const fs::path& path, int&) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, 5,
+         "it is a FIFO"},
         {"a FIFO whose writer stalls",
          [](const fs::path& path, int& keep) {
              ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
              keep = open(path.c_str(), O_RDWR | O_NONBLOCK);
              ASSERT_EQ(write(keep, "1\r\n2", 4), 4);
-         }},
+         },
+         5, "it is a FIFO"},
         {"a link to /dev/zero",
-         [](const fs::path& path, int&) { fs::create_symlink("/dev/zero", path); }},
+         [](const fs::path& path, int&) { fs::create_symlink("/dev/zero", path); }, 5,
+         "it is a device"},
+        {"a link that leads nowhere",
+         [](const fs::path& path, int&) { fs::create_symlink("gone.txt", path); }, 2,
+         "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,9 +126,14 @@ TEST_F(SimDriver, SpeedTableThatIsNoFileReportsError5AtOnce) {
         c.make(dir / "vysl.txt", keep);
         const SimRun run = Sim("--trace t.txt");
         if (keep >= 0) close(keep);
-        EXPECT_EQ(run.status, 5);
-        EXPECT_TRUE(run.out.starts_with("Runtime error 005 at ")) << run.out;
-        EXPECT_EQ(run.out.size(), std::string("Runtime error 005 at 0000:0000.\r\n").size());
+        EXPECT_EQ(run.status, c.status);
+        char report[64];
+        std::snprintf(report, sizeof report, "Runtime error %03d at ", c.status);
+        const std::string why = std::string("korval: vysl.txt cannot be read: ") + c.says + "\n";
+        EXPECT_TRUE(run.out.starts_with(why + report)) << run.out;
+        EXPECT_EQ(run.out.size(),
+                  why.size() + std::string("Runtime error 005 at 0000:0000.\r\n").size())
+            << "the report as it was, after one line of why: " << run.out;
         EXPECT_EQ(Read("t.txt"), "") << "nothing was drawn";
     }
 }
@@ -166,7 +174,7 @@ TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
         {"--keys", 64, "missing value for --keys"},
         {"--keys Enter --keys-file k.txt", 64, "give --keys or --keys-file, not both"},
         {"--keys-file missing.txt", 64, "cannot read the keys file missing.txt"},
-        {"--keys-file afolder", 64, "cannot read the keys file afolder: Is a directory"},
+        {"--keys-file afolder", 64, "cannot read the keys file afolder: it is a folder"},
         {"--trace nowhere/t.txt", 73, "cannot write nowhere/t.txt"},
         {"--trace /dev/full", 73, "cannot write /dev/full"},
         {"--wav nowhere/w.wav", 73, "cannot write nowhere/w.wav"},
@@ -182,6 +190,37 @@ TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
     }
     EXPECT_FALSE(fs::is_regular_file("/dev/full"))
         << "the WAV went through the device, not over it";
+}
+
+// A keys file that could hang the run before it starts (a named FIFO with no writer, a device
+// with no end) is refused with the reason; a pipe the shell made is read to its end.
+TEST_F(SimDriver, KeysFileThatCouldHangIsRefused) {
+    ASSERT_EQ(mkfifo((dir / "k.fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "k.dir");
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--keys-file k.fifo", "the keys file k.fifo: it is a named FIFO, not a file"},
+        {"--keys-file /dev/zero", "the keys file /dev/zero: it is a device or socket, not a file"},
+        {"--keys-file k.dir", "the keys file k.dir: it is a folder"},
+        {"--keys-file /dev/stdin < /dev/null", "the keys file /dev/stdin: it is a device"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, 64) << c.args << ": " << run.out;
+        EXPECT_TRUE(Said(run, std::string("cannot read ") + c.says)) << c.args << ": " << run.out;
+    }
+    // --keys-file /dev/stdin fed by a pipe, as `... | korval-sim --keys-file /dev/stdin`.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "Enter Enter", 11), 11);
+    close(ends[1]);
+    const SimRun piped = Finish(Start({"--keys-file", "/dev/stdin"}, [&] { dup2(ends[0], 0); }));
+    close(ends[0]);
+    EXPECT_EQ(piped.status, 3) << piped.out;
+    EXPECT_NE(piped.out.find("korval-sim: the key script is used up"), std::string::npos)
+        << piped.out;
 }
 
 TEST_F(SimDriver, KeysFileActsAsTheSameScriptGiven) {
@@ -357,6 +396,10 @@ TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
         {"--keys 'Enter@INF'", 64, "bad key time in 'Enter@INF'"},
         {"--seed 0x10", 64, "bad --seed value"},
         {"--seed 1e2", 64, "bad --seed value"},
+        {"--seed 0.99999999999999999", 64,
+         "bad --seed value 0.99999999999999999: a whole number from 0 to 4294967295 in plain "
+         "digits"},
+        {"--seed 7.0", 64, "bad --seed value 7.0"},
         {"--max-seconds 1e2", 64, "bad --max-seconds value"},
         {"--max-seconds inf", 64, "bad --max-seconds value"},
         {"--keys-file long-key.txt", 64,
@@ -680,7 +723,7 @@ TEST_F(SimDriver, BadTokensAreEscapedAndReadErrorsGiveTheirReason) {
         {"--keys-file nul.txt", "unknown key 'Enter\\x00Enter'"},
         {"--keys-file binary.txt", "unknown key '\\x01\\x02\\x03\\x04"},
         {"'--\x1b[2J'", "unknown option --\\x1b[2J"},
-        {"--keys-file afolder", "cannot read the keys file afolder: Is a directory"},
+        {"--keys-file afolder", "cannot read the keys file afolder: it is a folder"},
         {"--keys-file none.txt", "cannot read the keys file none.txt: No such file or directory"},
     };
     for (const auto& c : cases) {
