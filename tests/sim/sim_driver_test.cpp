@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -39,8 +41,10 @@ class SimDriver : public ::testing::Test {
     std::string Read(const std::string& name) { return ReadWholeFile(dir / name); }
 
     // korval-sim started by fork and exec in the folder, after `prepare` in the child, standard
-    // output and error into one file; a run that would block is ended by SIGALRM.
-    pid_t Start(const std::vector<std::string>& args, const std::function<void()>& prepare = {}) {
+    // output and error into one file; a run that would block is ended by SIGALRM. With a
+    // wrapper, that program runs it (strace and its options).
+    pid_t Start(const std::vector<std::string>& args, const std::function<void()>& prepare = {},
+                const std::vector<std::string>& wrapper = {}) {
         const std::string out = (dir.parent_path() / "started.out").string();
         const pid_t child = fork();
         if (child != 0) return child;
@@ -51,10 +55,12 @@ class SimDriver : public ::testing::Test {
         close(fd);
         if (prepare) prepare();
         alarm(60);
-        std::vector<char*> argv{const_cast<char*>(KORVAL_SIM)};
+        std::vector<char*> argv;
+        for (const std::string& arg : wrapper) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(const_cast<char*>(KORVAL_SIM));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        execv(KORVAL_SIM, argv.data());
+        execvp(argv[0], argv.data());
         _exit(122);
     }
     SimRun Finish(pid_t child) {
@@ -773,8 +779,9 @@ TEST_F(SimDriver, SignalsLeaveNoPartFiles) {
     }
 }
 
-// An output that is an open descriptor (standard output or error, /dev/fd/N) is written through
-// it, where the shell put it, and nothing before or after it in the same file is lost.
+// An output that is an open descriptor (standard output or error, /dev/fd/N, any /proc/.../fd/N
+// of its own) is written through it, where the shell put it, and nothing before or after it in
+// the same file is lost.
 TEST_F(SimDriver, OutputsThroughAnOpenDescriptorAppendInPlace) {
     const struct {
         const char* name;
@@ -789,6 +796,21 @@ TEST_F(SimDriver, OutputsThroughAnOpenDescriptorAppendInPlace) {
         {"--trace /dev/stderr 2>> log", {"--trace", "/dev/stderr"}, 2, true, " CloseGraph\n"},
         {"--trace /dev/fd/5 5>> log", {"--trace", "/dev/fd/5"}, 5, true, " CloseGraph\n"},
         {"--wav /proc/self/fd/5 5> log", {"--wav", "/proc/self/fd/5"}, 5, false, "RIFF"},
+        {"--trace /proc/thread-self/fd/1 >> log",
+         {"--trace", "/proc/thread-self/fd/1"},
+         1,
+         true,
+         " CloseGraph\n"},
+        {"--trace /proc/PID/task/PID/fd/1 >> log",
+         {"--trace", "/proc/PID/task/PID/fd/1"},
+         1,
+         true,
+         " CloseGraph\n"},
+        {"--wav /proc/self/task/PID/fd/5 5> log",
+         {"--wav", "/proc/self/task/PID/fd/5"},
+         5,
+         false,
+         "RIFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -800,7 +822,13 @@ TEST_F(SimDriver, OutputsThroughAnOpenDescriptorAppendInPlace) {
         if (!c.append) lseek(shell, 0, SEEK_END);
         std::vector<std::string> args = {"--keys", "Enter Enter Esc@10"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const SimRun run = Finish(Start(args, [&] { dup2(shell, c.fd); }));
+        const SimRun run = Finish(Start(args, [&] {
+            dup2(shell, c.fd);
+            // In the child, before its arguments are made: PID is its own.
+            for (std::string& arg : args)
+                for (std::size_t at; (at = arg.find("PID")) != std::string::npos;)
+                    arg.replace(at, 3, std::to_string(getpid()));
+        }));
         EXPECT_EQ(run.status, 1) << run.out;
         ASSERT_EQ(write(shell, "after\n", 6), 6);
         close(shell);
@@ -877,6 +905,112 @@ TEST_F(SimDriver, SnapOverwriteKeepsTheEarlierSetUntilTheNewOneIsWhole) {
         ++count;
     }
     EXPECT_GE(count, 2u);
+}
+
+// --snap-overwrite stopped at the first rename or delete of its publishing, by a signal it may
+// handle or by SIGKILL: the folder holds the whole earlier set or the whole new one, and the next
+// run clears what a killed one left. Replaced snapshots keep their owner, group and mode.
+TEST_F(SimDriver, SnapOverwriteStoppedWhilePublishingLeavesOneWholeSet) {
+    if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here: it stops the run at a chosen system call";
+    const std::string keys = "Enter Enter";
+    ASSERT_EQ(Sim("--keys '" + keys + "' --snap ref").status, 3);
+    std::map<std::string, std::string> fresh;
+    for (const auto& entry : fs::directory_iterator(dir / "ref"))
+        fresh[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    ASSERT_GE(fresh.size(), 2u);
+    constexpr int Earlier = 3004;
+    const bool root = geteuid() == 0;
+    // The earlier set, owned by another user where this test may give files away.
+    auto earlier = [&](bool withNotes) {
+        fs::remove_all(dir / "s");
+        fs::create_directory(dir / "s");
+        for (int i = 1; i <= Earlier; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%04d.png", i);
+            std::ofstream(dir / "s" / name) << "earlier";
+            if (root) {
+                (void)!chown((dir / "s" / name).c_str(), 65534, 65534);
+                chmod((dir / "s" / name).c_str(), 0600);
+            }
+        }
+        if (withNotes) std::ofstream(dir / "s/notes.txt") << "kept";
+        if (root) (void)!chown((dir / "s").c_str(), 65534, 65534);
+        chmod((dir / "s").c_str(), 0750);
+    };
+    // "earlier", "new" or "mixed"; the user's notes are never lost.
+    auto setIn = [&](bool withNotes) {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir / "s"))
+            found[entry.path().filename().string()] = ReadWholeFile(entry.path());
+        if (withNotes) EXPECT_EQ(found["notes.txt"], "kept");
+        found.erase("notes.txt");
+        if (found == fresh) return std::string("new");
+        const bool allEarlier = found.size() == Earlier &&
+                                std::all_of(found.begin(), found.end(), [](const auto& named) {
+                                    return named.second == "earlier";
+                                });
+        return std::string(allEarlier ? "earlier" : "mixed");
+    };
+    auto hiddenLeft = [&] {
+        std::size_t hidden = Named(".s.korval-sim-snaps.").size();
+        for (const auto& entry : fs::directory_iterator(dir / "s"))
+            hidden += entry.path().filename().string().starts_with(".") ? 1 : 0;
+        return hidden;
+    };
+    // strace counts each system call on its own: the swap is the first renameat2; moved one by
+    // one, the first rename after one per snapshot (its part file renamed into the new set).
+    const std::string firstMoved = "when=" + std::to_string(fresh.size() + 1);
+    const struct {
+        const char* name;
+        bool withNotes;    // the folder holds a file of the user's: moved in one by one
+        std::string calls; // the system calls counted
+        std::string when;  // the one stopped at
+        int signal;
+        const char* result; // what the folder holds after the stop
+    } cases[] = {
+        {"the swap, SIGTERM", false, "renameat2", "when=1", SIGTERM, "new"},
+        {"the swap, SIGINT", false, "renameat2", "when=1", SIGINT, "new"},
+        {"the swap, SIGKILL", false, "renameat2", "when=1", SIGKILL, "earlier"},
+        {"the first delete, SIGTERM", false, "unlink,unlinkat", "when=1", SIGTERM, "new"},
+        {"the first delete, SIGKILL", false, "unlink,unlinkat", "when=1", SIGKILL, "new"},
+        {"one by one, SIGTERM", true, "rename", firstMoved, SIGTERM, "new"},
+        {"one by one, SIGINT", true, "rename", firstMoved, SIGINT, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        earlier(c.withNotes);
+        const std::vector<std::string> strace = {
+            "strace",
+            "-f",
+            "-qq",
+            "-o",
+            "/dev/null",
+            "-e",
+            "trace=" + c.calls,
+            "-e",
+            "inject=" + c.calls + ":signal=" + std::to_string(c.signal) + ":" + c.when};
+        const SimRun stopped =
+            Finish(Start({"--keys", keys, "--snap", "s", "--snap-overwrite"}, {}, strace));
+        EXPECT_EQ(stopped.status, 128 + c.signal) << stopped.out;
+        EXPECT_EQ(setIn(c.withNotes), c.result);
+        if (c.signal != SIGKILL) EXPECT_EQ(hiddenLeft(), 0u) << "a handled signal leaves nothing";
+        // The next run clears what a killed one left, and replaces the set whole.
+        ASSERT_EQ(Sim("--keys '" + keys + "' --snap s --snap-overwrite").status, 3);
+        EXPECT_EQ(setIn(c.withNotes), "new");
+        EXPECT_EQ(hiddenLeft(), 0u) << "no hidden folder is left";
+        struct stat folderInfo {};
+        struct stat snapshot {};
+        ASSERT_EQ(stat((dir / "s").c_str(), &folderInfo), 0);
+        ASSERT_EQ(stat((dir / "s/0001.png").c_str(), &snapshot), 0);
+        EXPECT_EQ(folderInfo.st_mode & 07777, 0750u) << "the folder keeps its mode";
+        if (root) {
+            EXPECT_EQ(folderInfo.st_uid, 65534u) << "and its owner";
+            EXPECT_EQ(snapshot.st_uid, 65534u) << "a replaced snapshot keeps its owner";
+            EXPECT_EQ(snapshot.st_gid, 65534u) << "and group";
+            EXPECT_EQ(snapshot.st_mode & 07777, 0600u) << "and mode";
+        }
+    }
 }
 
 // A file korval-sim replaces as root keeps its owner and group, as it keeps its mode.
