@@ -28,11 +28,10 @@ struct LineSeen {
     std::string text;
 };
 
-// A run-time error on the table; one with no DOS number of its own says the system's reason.
+// A run-time error on the table, after one line that says what was wrong with the file.
 [[noreturn]] void TableError(int error) {
-    if (error == 100 && speedFile.unmappedErrno != 0)
-        std::fprintf(stderr, "korval: vysl.txt cannot be read: %s\n",
-                     std::strerror(speedFile.unmappedErrno));
+    if (!speedFile.failure.empty())
+        std::fprintf(stderr, "korval: vysl.txt cannot be read: %s\n", speedFile.failure.c_str());
     RunError(error);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/random.h"
 
 #include "platform/backend.h"
-#include "platform/numbers.h"
 #include "platform/program_state.h"
 #include "platform/trace.h"
 
@@ -25,10 +24,14 @@ int Random(int n) {
 }
 
 bool ParseSeed(std::string_view text, uint32_t& seed) {
-    double value = 0;
-    if (!ParsePlainDecimal(text, value) || value > 4294967295.0 ||
-        value != static_cast<double>(static_cast<uint32_t>(value)))
-        return false;
+    // Digit by digit, never through a double: "0.99999999999999999" is no seed at all, not 1.
+    if (text.empty()) return false;
+    uint64_t value = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(digit - '0');
+        if (value > 4294967295u) return false;
+    }
     seed = static_cast<uint32_t>(value);
     return true;
 }

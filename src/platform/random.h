@@ -10,6 +10,6 @@ extern uint32_t RandSeed;
 void Randomize();
 // A draw in 0 .. n-1.
 int Random(int n);
-// A seed as korval-sim's --seed and the page's ?seed= give it: plain decimals (see
-// ParsePlainDecimal) making a whole number from 0 to 4294967295. False for anything else.
+// A seed as korval-sim's --seed and the page's ?seed= give it: plain digits (leading zeros
+// allowed) making a whole number from 0 to 4294967295. False for anything else.
 bool ParseSeed(std::string_view text, uint32_t& seed);

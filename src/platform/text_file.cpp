@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr int CtrlZ = 26;
@@ -32,11 +33,19 @@ int DosNumber(int error) {
     }
 }
 
-// The DOS number, keeping the system's reason where it has none of its own.
+// The DOS number, keeping the system's reason for the player.
 int DosError(TextFile& file, int error) {
-    const int number = DosNumber(error);
-    if (number == 100) file.unmappedErrno = error;
-    return number;
+    file.failure = std::strerror(error);
+    return DosNumber(error);
+}
+
+// What a name that is not a regular file names.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+    if (S_ISSOCK(mode)) return "it is a socket";
+    return "it is not a regular file";
 }
 
 // The next byte of the data, or EOF at the end of the file or at a Ctrl-Z, which stays unread.
@@ -50,17 +59,23 @@ int Peek(std::FILE* f) {
 
 int OpenTextFile(TextFile& file, const std::string& name) {
     file.sawCr = file.sawLf = false;
-    file.unmappedErrno = 0;
+    file.failure.clear();
     // Non-blocking, so a FIFO without a writer cannot hold up the open. Whatever is not a regular
     // file is then refused before a single read: a FIFO or a device can stall a read or never
     // reach its end.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     // A socket, or a device node without its device, fails the open itself.
-    if (fd < 0) return errno == ENXIO || errno == ENODEV ? NotAFile : DosError(file, errno);
+    if (fd < 0 && (errno == ENXIO || errno == ENODEV)) {
+        file.failure = "it is a socket or a device";
+        return NotAFile;
+    }
+    if (fd < 0) return DosError(file, errno);
     struct stat info {};
-    int error = fstat(fd, &info) != 0   ? DosError(file, errno)
-                : S_ISREG(info.st_mode) ? 0
-                                        : NotAFile;
+    int error = fstat(fd, &info) != 0 ? DosError(file, errno) : 0;
+    if (error == 0 && !S_ISREG(info.st_mode)) {
+        file.failure = KindOf(info.st_mode);
+        error = NotAFile;
+    }
     if (error == 0) {
         const int flags = fcntl(fd, F_GETFL);
         if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||

@@ -9,9 +9,9 @@ struct TextFile {
     // What the reads have met so far: a file that reads as nothing can then say why.
     bool sawCr = false;
     bool sawLf = false;
-    // The system's errno behind the last error with no DOS number of its own (100): a link loop,
-    // an input/output error.
-    int unmappedErrno = 0;
+    // Why the last open or read failed, in words a player can act on ("No such file or
+    // directory", "it is a folder"); empty when none has.
+    std::string failure;
 };
 
 // Opens for reading; returns 0 or the DOS-style error code (2 not found, 3 path, 5 denied...).

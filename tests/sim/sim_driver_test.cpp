@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -39,8 +41,10 @@ class SimDriver : public ::testing::Test {
     std::string Read(const std::string& name) { return ReadWholeFile(dir / name); }
 
     // korval-sim started by fork and exec in the folder, after `prepare` in the child, standard
-    // output and error into one file; a run that would block is ended by SIGALRM.
-    pid_t Start(const std::vector<std::string>& args, const std::function<void()>& prepare = {}) {
+    // output and error into one file; a run that would block is ended by SIGALRM. With a
+    // wrapper, that program runs it (strace and its options).
+    pid_t Start(const std::vector<std::string>& args, const std::function<void()>& prepare = {},
+                const std::vector<std::string>& wrapper = {}) {
         const std::string out = (dir.parent_path() / "started.out").string();
         const pid_t child = fork();
         if (child != 0) return child;
@@ -51,10 +55,12 @@ class SimDriver : public ::testing::Test {
         close(fd);
         if (prepare) prepare();
         alarm(60);
-        std::vector<char*> argv{const_cast<char*>(KORVAL_SIM)};
+        std::vector<char*> argv;
+        for (const std::string& arg : wrapper) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(const_cast<char*>(KORVAL_SIM));
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        execv(KORVAL_SIM, argv.data());
+        execvp(argv[0], argv.data());
         _exit(122);
     }
     SimRun Finish(pid_t child) {
@@ -89,32 +95,35 @@ class SimDriver : public ::testing::Test {
     const fs::path& dir = folder.path();
 };
 
-TEST_F(SimDriver, MissingSpeedTableReportsError2WithoutOpeningTheScreen) {
-    fs::remove(dir / "vysl.txt");
-    const SimRun run = Sim("--trace t.txt");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.out.starts_with("Runtime error 002 at ")) << run.out;
-    EXPECT_TRUE(run.out.ends_with(".\r\n")) << run.out;
-    EXPECT_EQ(run.out.size(), std::string("Runtime error 002 at 0000:0000.\r\n").size());
-    EXPECT_EQ(Read("t.txt"), "") << "nothing was drawn";
-}
-
-TEST_F(SimDriver, SpeedTableThatIsNoFileReportsError5AtOnce) {
+// A table that is missing or is no file: the run-time error report at once, without opening the
+// screen, after one line that says what was wrong.
+TEST_F(SimDriver, SpeedTableThatIsMissingOrNoFileReportsAtOnceWithWhy) {
     struct Case {
         const char* name;
         void (*make)(const fs::path& path, int& keep);
+        int status;
+        const char* says;
     };
     const Case cases[] = {
+        {"missing", [](const fs::path&, int&) {}, 2, "No such file or directory"},
+        {"a folder", [](const fs::path& path, int&) { fs::create_directory(path); }, 5,
+         "it is a folder"},
         {"a FIFO without a writer",
-         [](const fs::path& path, int&) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+         [](const fs::path& path, int&) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, 5,
+         "it is a FIFO"},
         {"a FIFO whose writer stalls",
          [](const fs::path& path, int& keep) {
              ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
              keep = open(path.c_str(), O_RDWR | O_NONBLOCK);
              ASSERT_EQ(write(keep, "1\r\n2", 4), 4);
-         }},
+         },
+         5, "it is a FIFO"},
         {"a link to /dev/zero",
-         [](const fs::path& path, int&) { fs::create_symlink("/dev/zero", path); }},
+         [](const fs::path& path, int&) { fs::create_symlink("/dev/zero", path); }, 5,
+         "it is a device"},
+        {"a link that leads nowhere",
+         [](const fs::path& path, int&) { fs::create_symlink("gone.txt", path); }, 2,
+         "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,9 +132,14 @@ TEST_F(SimDriver, SpeedTableThatIsNoFileReportsError5AtOnce) {
         c.make(dir / "vysl.txt", keep);
         const SimRun run = Sim("--trace t.txt");
         if (keep >= 0) close(keep);
-        EXPECT_EQ(run.status, 5);
-        EXPECT_TRUE(run.out.starts_with("Runtime error 005 at ")) << run.out;
-        EXPECT_EQ(run.out.size(), std::string("Runtime error 005 at 0000:0000.\r\n").size());
+        EXPECT_EQ(run.status, c.status);
+        char report[64];
+        std::snprintf(report, sizeof report, "Runtime error %03d at ", c.status);
+        const std::string why = std::string("korval: vysl.txt cannot be read: ") + c.says + "\n";
+        EXPECT_TRUE(run.out.starts_with(why + report)) << run.out;
+        EXPECT_EQ(run.out.size(),
+                  why.size() + std::string("Runtime error 005 at 0000:0000.\r\n").size())
+            << "the report as it was, after one line of why: " << run.out;
         EXPECT_EQ(Read("t.txt"), "") << "nothing was drawn";
     }
 }
@@ -166,7 +180,7 @@ TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
         {"--keys", 64, "missing value for --keys"},
         {"--keys Enter --keys-file k.txt", 64, "give --keys or --keys-file, not both"},
         {"--keys-file missing.txt", 64, "cannot read the keys file missing.txt"},
-        {"--keys-file afolder", 64, "cannot read the keys file afolder: Is a directory"},
+        {"--keys-file afolder", 64, "cannot read the keys file afolder: it is a folder"},
         {"--trace nowhere/t.txt", 73, "cannot write nowhere/t.txt"},
         {"--trace /dev/full", 73, "cannot write /dev/full"},
         {"--wav nowhere/w.wav", 73, "cannot write nowhere/w.wav"},
@@ -182,6 +196,37 @@ TEST_F(SimDriver, BadUsageGives64AndUnwritableOutputs73WithAReason) {
     }
     EXPECT_FALSE(fs::is_regular_file("/dev/full"))
         << "the WAV went through the device, not over it";
+}
+
+// A keys file that could hang the run before it starts (a named FIFO with no writer, a device
+// with no end) is refused with the reason; a pipe the shell made is read to its end.
+TEST_F(SimDriver, KeysFileThatCouldHangIsRefused) {
+    ASSERT_EQ(mkfifo((dir / "k.fifo").c_str(), 0644), 0);
+    fs::create_directory(dir / "k.dir");
+    const struct {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"--keys-file k.fifo", "the keys file k.fifo: it is a named FIFO, not a file"},
+        {"--keys-file /dev/zero", "the keys file /dev/zero: it is a device or socket, not a file"},
+        {"--keys-file k.dir", "the keys file k.dir: it is a folder"},
+        {"--keys-file /dev/stdin < /dev/null", "the keys file /dev/stdin: it is a device"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = Sim(c.args);
+        EXPECT_EQ(run.status, 64) << c.args << ": " << run.out;
+        EXPECT_TRUE(Said(run, std::string("cannot read ") + c.says)) << c.args << ": " << run.out;
+    }
+    // --keys-file /dev/stdin fed by a pipe, as `... | korval-sim --keys-file /dev/stdin`.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "Enter Enter", 11), 11);
+    close(ends[1]);
+    const SimRun piped = Finish(Start({"--keys-file", "/dev/stdin"}, [&] { dup2(ends[0], 0); }));
+    close(ends[0]);
+    EXPECT_EQ(piped.status, 3) << piped.out;
+    EXPECT_NE(piped.out.find("korval-sim: the key script is used up"), std::string::npos)
+        << piped.out;
 }
 
 TEST_F(SimDriver, KeysFileActsAsTheSameScriptGiven) {
@@ -357,6 +402,10 @@ TEST_F(SimDriver, HostileOutputsAndValuesAreRefusedWithAShortReason) {
         {"--keys 'Enter@INF'", 64, "bad key time in 'Enter@INF'"},
         {"--seed 0x10", 64, "bad --seed value"},
         {"--seed 1e2", 64, "bad --seed value"},
+        {"--seed 0.99999999999999999", 64,
+         "bad --seed value 0.99999999999999999: a whole number from 0 to 4294967295 in plain "
+         "digits"},
+        {"--seed 7.0", 64, "bad --seed value 7.0"},
         {"--max-seconds 1e2", 64, "bad --max-seconds value"},
         {"--max-seconds inf", 64, "bad --max-seconds value"},
         {"--keys-file long-key.txt", 64,
@@ -680,7 +729,7 @@ TEST_F(SimDriver, BadTokensAreEscapedAndReadErrorsGiveTheirReason) {
         {"--keys-file nul.txt", "unknown key 'Enter\\x00Enter'"},
         {"--keys-file binary.txt", "unknown key '\\x01\\x02\\x03\\x04"},
         {"'--\x1b[2J'", "unknown option --\\x1b[2J"},
-        {"--keys-file afolder", "cannot read the keys file afolder: Is a directory"},
+        {"--keys-file afolder", "cannot read the keys file afolder: it is a folder"},
         {"--keys-file none.txt", "cannot read the keys file none.txt: No such file or directory"},
     };
     for (const auto& c : cases) {
@@ -730,8 +779,9 @@ TEST_F(SimDriver, SignalsLeaveNoPartFiles) {
     }
 }
 
-// An output that is an open descriptor (standard output or error, /dev/fd/N) is written through
-// it, where the shell put it, and nothing before or after it in the same file is lost.
+// An output that is an open descriptor (standard output or error, /dev/fd/N, any /proc/.../fd/N
+// of its own) is written through it, where the shell put it, and nothing before or after it in
+// the same file is lost.
 TEST_F(SimDriver, OutputsThroughAnOpenDescriptorAppendInPlace) {
     const struct {
         const char* name;
@@ -746,6 +796,21 @@ TEST_F(SimDriver, OutputsThroughAnOpenDescriptorAppendInPlace) {
         {"--trace /dev/stderr 2>> log", {"--trace", "/dev/stderr"}, 2, true, " CloseGraph\n"},
         {"--trace /dev/fd/5 5>> log", {"--trace", "/dev/fd/5"}, 5, true, " CloseGraph\n"},
         {"--wav /proc/self/fd/5 5> log", {"--wav", "/proc/self/fd/5"}, 5, false, "RIFF"},
+        {"--trace /proc/thread-self/fd/1 >> log",
+         {"--trace", "/proc/thread-self/fd/1"},
+         1,
+         true,
+         " CloseGraph\n"},
+        {"--trace /proc/PID/task/PID/fd/1 >> log",
+         {"--trace", "/proc/PID/task/PID/fd/1"},
+         1,
+         true,
+         " CloseGraph\n"},
+        {"--wav /proc/self/task/PID/fd/5 5> log",
+         {"--wav", "/proc/self/task/PID/fd/5"},
+         5,
+         false,
+         "RIFF"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -757,7 +822,13 @@ TEST_F(SimDriver, OutputsThroughAnOpenDescriptorAppendInPlace) {
         if (!c.append) lseek(shell, 0, SEEK_END);
         std::vector<std::string> args = {"--keys", "Enter Enter Esc@10"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const SimRun run = Finish(Start(args, [&] { dup2(shell, c.fd); }));
+        const SimRun run = Finish(Start(args, [&] {
+            dup2(shell, c.fd);
+            // In the child, before its arguments are made: PID is its own.
+            for (std::string& arg : args)
+                for (std::size_t at; (at = arg.find("PID")) != std::string::npos;)
+                    arg.replace(at, 3, std::to_string(getpid()));
+        }));
         EXPECT_EQ(run.status, 1) << run.out;
         ASSERT_EQ(write(shell, "after\n", 6), 6);
         close(shell);
@@ -834,6 +905,112 @@ TEST_F(SimDriver, SnapOverwriteKeepsTheEarlierSetUntilTheNewOneIsWhole) {
         ++count;
     }
     EXPECT_GE(count, 2u);
+}
+
+// --snap-overwrite stopped at the first rename or delete of its publishing, by a signal it may
+// handle or by SIGKILL: the folder holds the whole earlier set or the whole new one, and the next
+// run clears what a killed one left. Replaced snapshots keep their owner, group and mode.
+TEST_F(SimDriver, SnapOverwriteStoppedWhilePublishingLeavesOneWholeSet) {
+    if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace cannot trace here: it stops the run at a chosen system call";
+    const std::string keys = "Enter Enter";
+    ASSERT_EQ(Sim("--keys '" + keys + "' --snap ref").status, 3);
+    std::map<std::string, std::string> fresh;
+    for (const auto& entry : fs::directory_iterator(dir / "ref"))
+        fresh[entry.path().filename().string()] = ReadWholeFile(entry.path());
+    ASSERT_GE(fresh.size(), 2u);
+    constexpr int Earlier = 3004;
+    const bool root = geteuid() == 0;
+    // The earlier set, owned by another user where this test may give files away.
+    auto earlier = [&](bool withNotes) {
+        fs::remove_all(dir / "s");
+        fs::create_directory(dir / "s");
+        for (int i = 1; i <= Earlier; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%04d.png", i);
+            std::ofstream(dir / "s" / name) << "earlier";
+            if (root) {
+                (void)!chown((dir / "s" / name).c_str(), 65534, 65534);
+                chmod((dir / "s" / name).c_str(), 0600);
+            }
+        }
+        if (withNotes) std::ofstream(dir / "s/notes.txt") << "kept";
+        if (root) (void)!chown((dir / "s").c_str(), 65534, 65534);
+        chmod((dir / "s").c_str(), 0750);
+    };
+    // "earlier", "new" or "mixed"; the user's notes are never lost.
+    auto setIn = [&](bool withNotes) {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir / "s"))
+            found[entry.path().filename().string()] = ReadWholeFile(entry.path());
+        if (withNotes) EXPECT_EQ(found["notes.txt"], "kept");
+        found.erase("notes.txt");
+        if (found == fresh) return std::string("new");
+        const bool allEarlier = found.size() == Earlier &&
+                                std::all_of(found.begin(), found.end(), [](const auto& named) {
+                                    return named.second == "earlier";
+                                });
+        return std::string(allEarlier ? "earlier" : "mixed");
+    };
+    auto hiddenLeft = [&] {
+        std::size_t hidden = Named(".s.korval-sim-snaps.").size();
+        for (const auto& entry : fs::directory_iterator(dir / "s"))
+            hidden += entry.path().filename().string().starts_with(".") ? 1 : 0;
+        return hidden;
+    };
+    // strace counts each system call on its own: the swap is the first renameat2; moved one by
+    // one, the first rename after one per snapshot (its part file renamed into the new set).
+    const std::string firstMoved = "when=" + std::to_string(fresh.size() + 1);
+    const struct {
+        const char* name;
+        bool withNotes;    // the folder holds a file of the user's: moved in one by one
+        std::string calls; // the system calls counted
+        std::string when;  // the one stopped at
+        int signal;
+        const char* result; // what the folder holds after the stop
+    } cases[] = {
+        {"the swap, SIGTERM", false, "renameat2", "when=1", SIGTERM, "new"},
+        {"the swap, SIGINT", false, "renameat2", "when=1", SIGINT, "new"},
+        {"the swap, SIGKILL", false, "renameat2", "when=1", SIGKILL, "earlier"},
+        {"the first delete, SIGTERM", false, "unlink,unlinkat", "when=1", SIGTERM, "new"},
+        {"the first delete, SIGKILL", false, "unlink,unlinkat", "when=1", SIGKILL, "new"},
+        {"one by one, SIGTERM", true, "rename", firstMoved, SIGTERM, "new"},
+        {"one by one, SIGINT", true, "rename", firstMoved, SIGINT, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        earlier(c.withNotes);
+        const std::vector<std::string> strace = {
+            "strace",
+            "-f",
+            "-qq",
+            "-o",
+            "/dev/null",
+            "-e",
+            "trace=" + c.calls,
+            "-e",
+            "inject=" + c.calls + ":signal=" + std::to_string(c.signal) + ":" + c.when};
+        const SimRun stopped =
+            Finish(Start({"--keys", keys, "--snap", "s", "--snap-overwrite"}, {}, strace));
+        EXPECT_EQ(stopped.status, 128 + c.signal) << stopped.out;
+        EXPECT_EQ(setIn(c.withNotes), c.result);
+        if (c.signal != SIGKILL) EXPECT_EQ(hiddenLeft(), 0u) << "a handled signal leaves nothing";
+        // The next run clears what a killed one left, and replaces the set whole.
+        ASSERT_EQ(Sim("--keys '" + keys + "' --snap s --snap-overwrite").status, 3);
+        EXPECT_EQ(setIn(c.withNotes), "new");
+        EXPECT_EQ(hiddenLeft(), 0u) << "no hidden folder is left";
+        struct stat folderInfo {};
+        struct stat snapshot {};
+        ASSERT_EQ(stat((dir / "s").c_str(), &folderInfo), 0);
+        ASSERT_EQ(stat((dir / "s/0001.png").c_str(), &snapshot), 0);
+        EXPECT_EQ(folderInfo.st_mode & 07777, 0750u) << "the folder keeps its mode";
+        if (root) {
+            EXPECT_EQ(folderInfo.st_uid, 65534u) << "and its owner";
+            EXPECT_EQ(snapshot.st_uid, 65534u) << "a replaced snapshot keeps its owner";
+            EXPECT_EQ(snapshot.st_gid, 65534u) << "and group";
+            EXPECT_EQ(snapshot.st_mode & 07777, 0600u) << "and mode";
+        }
+    }
 }
 
 // A file korval-sim replaces as root keeps its owner and group, as it keeps its mode.

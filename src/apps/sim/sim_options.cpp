@@ -1,5 +1,11 @@
 #include "apps/sim/sim_options.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +21,31 @@
 namespace {
 // A key script from a file is read whole; this is about five million rounds of keys.
 constexpr std::size_t LargestKeysFile = std::size_t{64} << 20;
+
+// The keys file opened for reading: a file, or a pipe a shell made (--keys-file <(...) or
+// /dev/stdin), which ends when its writer does. A named FIFO may have no writer and a device no
+// end, so either would hang the run before it starts: -1 with why.
+int OpenKeysFile(const std::string& path, std::string& why) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info {};
+    struct statfs system {};
+    if (fstat(fd, &info) != 0 || fstatfs(fd, &system) != 0) {
+        why = std::strerror(errno);
+    } else if (S_ISFIFO(info.st_mode) && system.f_type != PIPEFS_MAGIC) {
+        why = "it is a named FIFO, not a file";
+    } else if (S_ISDIR(info.st_mode)) {
+        why = "it is a folder";
+    } else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        why = "it is a device or socket, not a file";
+    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        why = std::strerror(errno);
+    } else {
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
 
 // Exactly HH:MM:SS.hh, two digits each.
 bool ParseClock(const std::string& text, TimeOfDay& time) {
@@ -46,7 +77,8 @@ bool ReadClock(const std::string& value, SimOptions& options, std::string& error
 bool ReadSeed(const std::string& value, SimOptions& options, std::string& error) {
     uint32_t seed = 0;
     if (!ParseSeed(value, seed)) {
-        error = "bad --seed value (0 to 4294967295)";
+        error =
+            "bad --seed value " + value + ": a whole number from 0 to 4294967295 in plain digits";
         return false;
     }
     options.seed = seed;
@@ -177,9 +209,13 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
 
 bool ReadKeysFile(SimOptions& options, std::string& error) {
     const std::string& path = *options.keysPath;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::string why;
+    const int fd = OpenKeysFile(path, why);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
-        error = "cannot read the keys file " + path + ": " + std::strerror(errno);
+        if (fd >= 0) close(fd);
+        error =
+            "cannot read the keys file " + path + ": " + (why.empty() ? std::strerror(errno) : why);
         return false;
     }
     std::string& script = options.keys.emplace();

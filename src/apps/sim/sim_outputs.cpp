@@ -11,7 +11,6 @@
 #include "apps/sim/sim_messages.h"
 #include "backends/common/console_font_file.h"
 #include "backends/common/png_file.h"
-#include "backends/headless/part_files.h"
 #include "platform/graphics.h"
 #include "platform/text_output.h"
 
@@ -115,6 +114,7 @@ int SimOutputs::open(const SimOptions& options, std::string& error) {
         error = "cannot write " + snapDir_ + ": " + std::strerror(errno);
         return OutputError;
     }
+    if (!snapDir_.empty()) SnapshotSet::ClearLeftovers(snapDir_);
     // Snapshots of an earlier run must not pass for this run's.
     if (!snapDir_.empty() && !EarlierSnapshots(snapDir_, earlierSnapshots_, error))
         return OutputError;
@@ -127,50 +127,9 @@ int SimOutputs::open(const SimOptions& options, std::string& error) {
     if (!tracePath_.empty() && !trace_.open(tracePath_, OutputTarget::AnyWritable, error))
         return OutputError;
     if (!wavPath_.empty() && !wav_.open(wavPath_, error)) return OutputError;
-    if (!earlierSnapshots_.empty()) {
-        // The earlier set stands until this run's is whole: a stopped run leaves it as it was.
-        std::string staging = snapDir_ + "/.korval-sim-snaps.XXXXXX";
-        const EndingSignalsHeld held;
-        if (mkdtemp(staging.data()) == nullptr) {
-            error = "cannot write " + snapDir_ + ": " + std::strerror(errno);
-            return OutputError;
-        }
-        stagingDir_ = staging;
-        ListPartFolder(stagingDir_);
-    }
+    // The earlier set stands until this run's is whole: a stopped run leaves it as it was.
+    if (!earlierSnapshots_.empty() && !newSet_.start(snapDir_, error)) return OutputError;
     return 0;
-}
-
-SimOutputs::~SimOutputs() {
-    dropStaging();
-}
-
-void SimOutputs::dropStaging() {
-    if (stagingDir_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(stagingDir_, ignored);
-    ForgetPartFolder();
-    stagingDir_.clear();
-}
-
-bool SimOutputs::publishSnapshots() {
-    std::error_code failure;
-    for (const auto& snapshot : earlierSnapshots_) {
-        if (!std::filesystem::remove(snapshot, failure) && failure) {
-            Complain("cannot remove " + snapshot.string() + ": " + failure.message());
-            return false;
-        }
-    }
-    for (int i = 1; i <= snapCount_; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/%04d.png", i);
-        std::filesystem::rename(stagingDir_ + name, snapDir_ + name, failure);
-        if (failure) {
-            Complain("cannot write " + snapDir_ + name + ": " + failure.message());
-            return false;
-        }
-    }
-    return true;
 }
 
 void SimOutputs::tone(const ToneEvent& tone) {
@@ -186,8 +145,9 @@ bool SimOutputs::snapshot() {
     const Picture shown = ShownPicture();
     OutputFile file;
     std::string reason;
-    const std::string& folder = stagingDir_.empty() ? snapDir_ : stagingDir_;
-    if (!file.open(folder + name, OutputTarget::FileOnly, reason)) {
+    const bool replacing = !newSet_.folder().empty();
+    if (!file.open((replacing ? newSet_.folder() : snapDir_) + name, OutputTarget::FileOnly,
+                   reason)) {
         Complain(reason);
         return false;
     }
@@ -195,9 +155,12 @@ bool SimOutputs::snapshot() {
         Complain(file.failure());
         return false;
     }
-    if (file.finish(reason)) return true;
-    Complain(reason);
-    return false;
+    if (!file.finish(reason)) {
+        Complain(reason);
+        return false;
+    }
+    if (replacing) newSet_.takeEarlierPlace(name + 1);
+    return true;
 }
 
 bool SimOutputs::finish(int64_t endMicros, bool snapshotsWhole) {
@@ -211,7 +174,9 @@ bool SimOutputs::finish(int64_t endMicros, bool snapshotsWhole) {
         Complain(error);
         finished = false;
     }
-    if (!stagingDir_.empty() && finished && snapshotsWhole && !publishSnapshots()) finished = false;
-    dropStaging();
+    if (!newSet_.folder().empty() && finished && snapshotsWhole &&
+        !newSet_.publish(snapCount_, earlierSnapshots_))
+        finished = false;
+    newSet_.drop();
     return finished;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/sim/sim_options.h"
+#include "apps/sim/snapshot_set.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/output_file.h"
 #include "backends/headless/wav_file.h"
@@ -21,7 +22,6 @@ std::string OutputClash(const SimOptions& options);
 class SimOutputs {
   public:
     SimOutputs() = default;
-    ~SimOutputs(); // snapshots still waiting are removed
     SimOutputs(const SimOutputs&) = delete;
     SimOutputs& operator=(const SimOutputs&) = delete;
 
@@ -42,11 +42,9 @@ class SimOutputs {
   private:
     std::string snapDir_, tracePath_, wavPath_;
     std::vector<std::filesystem::path> earlierSnapshots_;
-    // Where this run's snapshots wait while an earlier set stands (--snap-overwrite).
-    std::string stagingDir_;
+    // This run's snapshots while an earlier set stands (--snap-overwrite).
+    SnapshotSet newSet_;
     int snapCount_ = 0;
-    bool publishSnapshots();
-    void dropStaging();
     OutputFile trace_;
     BeeperWavFile wav_;
 };

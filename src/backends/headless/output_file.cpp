@@ -21,26 +21,38 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// The descriptor a path names: /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link
-// that leads to one of them, followed a link at a time; -1 for any other path.
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Whether a folder, links resolved, is this process's table of open descriptors: /proc/PID/fd,
+// or /proc/PID/task/TID/fd of one of its threads (/dev/fd, /proc/self/fd and
+// /proc/thread-self/fd lead there).
+bool IsOwnDescriptorFolder(const std::filesystem::path& folder) {
+    char real[PATH_MAX];
+    if (realpath(folder.c_str(), real) == nullptr) return false;
+    const std::string text = real;
+    const std::string self = "/proc/" + std::to_string(getpid());
+    if (text == self + "/fd") return true;
+    const std::string task = self + "/task/";
+    return text.starts_with(task) && text.ends_with("/fd") &&
+           AllDigits(text.substr(task.size(), text.size() - task.size() - 3));
+}
+
+// The descriptor a path names: an entry of this process's descriptor table, or a link that leads
+// to one (/dev/stdout), followed a link at a time; -1 for any other path. The entry itself is
+// never followed: it leads to the file the descriptor has open, which is to be written where the
+// descriptor stands, not replaced.
 int NamedDescriptor(const std::string& given) {
     std::error_code failure;
     std::filesystem::path path = std::filesystem::absolute(given, failure).lexically_normal();
     if (failure) return -1;
-    const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
     for (int hop = 0; hop < 40; ++hop) {
-        const std::string text = path.string();
-        if (text == "/dev/stdin") return 0;
-        if (text == "/dev/stdout") return 1;
-        if (text == "/dev/stderr") return 2;
-        for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/", self.c_str()}) {
-            const std::string number = text.substr(std::min(prefix.size(), text.size()));
-            if (text.starts_with(prefix) && !number.empty() && number.size() < 9 &&
-                number.find_first_not_of("0123456789") == std::string::npos)
-                return std::stoi(number);
-        }
+        const std::string name = path.filename().string();
+        if (AllDigits(name) && name.size() < 9 && IsOwnDescriptorFolder(path.parent_path()))
+            return std::stoi(name);
         char link[PATH_MAX];
-        const ssize_t size = readlink(text.c_str(), link, sizeof link - 1);
+        const ssize_t size = readlink(path.c_str(), link, sizeof link - 1);
         if (size < 0) return -1;
         link[size] = '\0';
         path = (path.parent_path() / link).lexically_normal();
@@ -60,110 +72,102 @@ bool WriteAll(int fd, const char* bytes, std::size_t count) {
 }
 } // namespace
 
+void TakeOwnerAndMode(int fd, const struct stat& old) {
+    // The owner and group where this user may set them (root, or a group the user is in).
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)!fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    fchmod(fd, old.st_mode & 07777);
+}
+
 OutputFile::~OutputFile() {
     abandon();
 }
 
-std::string OutputFile::reason(int error) const {
-    return "cannot write " + path_ + ": " + std::strerror(error);
+std::string OutputFile::failure() const {
+    return "cannot write " + path_ + ": " + std::strerror(writeError_ != 0 ? writeError_ : EIO);
 }
 
-std::string OutputFile::failure() const {
-    return reason(writeError_ != 0 ? writeError_ : EIO);
+bool OutputFile::refuse(std::string& error, const std::string& why) {
+    error = "cannot write " + path_ + ": " + why;
+    abandon();
+    return false;
 }
 
 bool OutputFile::open(const std::string& path, OutputTarget target, std::string& error) {
     path_ = path;
-    // An open descriptor is written through where it stands, as the shell set it up (appending
-    // to a log, say), never replaced: what is before and after it in the file stays.
-    if (const int fd = NamedDescriptor(path); fd >= 0) {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
-            error = flags < 0 ? reason(errno) : "cannot write " + path + ": not open for writing";
-            return false;
-        }
-        throughFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        if (throughFd_ < 0) {
-            error = reason(errno);
-            return false;
-        }
-        inPlace_ = true;
-        return startStream(error);
-    }
+    if (const int fd = NamedDescriptor(path); fd >= 0) return openDescriptor(fd, error);
     struct stat named {};
     struct stat file {};
-    const bool isNamed = lstat(path.c_str(), &named) == 0;
-    if (!isNamed && errno != ENOENT) {
-        error = reason(errno);
-        return false;
+    if (lstat(path.c_str(), &named) != 0)
+        return errno == ENOENT ? openReplacing(nullptr, error)
+                               : refuse(error, std::strerror(errno));
+    if (stat(path.c_str(), &file) != 0)
+        return refuse(error, errno == ENOENT ? "the link leads nowhere" : std::strerror(errno));
+    if (S_ISDIR(file.st_mode)) return refuse(error, "it is a folder");
+    if (target == OutputTarget::FileOnly && !S_ISREG(named.st_mode))
+        return refuse(error, "it is not a regular file");
+    if (S_ISREG(file.st_mode)) return openReplacing(&file, error);
+    if (S_ISFIFO(file.st_mode) || S_ISCHR(file.st_mode)) return openThrough(file, error);
+    return refuse(error, "not a file, FIFO or character device");
+}
+
+// An open descriptor is written through where it stands, as the shell set it up (appending to a
+// log, say), never replaced: what is before and after it in the file stays.
+bool OutputFile::openDescriptor(int fd, std::string& error) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0) return refuse(error, std::strerror(errno));
+    if ((flags & O_ACCMODE) == O_RDONLY) return refuse(error, "not open for writing");
+    throughFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (throughFd_ < 0) return refuse(error, std::strerror(errno));
+    inPlace_ = true;
+    return startStream(error);
+}
+
+// A FIFO or a device is written through at the end. Opened now, without blocking, so a FIFO
+// nobody reads is refused before the run rather than hanging after it.
+bool OutputFile::openThrough(const struct stat& file, std::string& error) {
+    throughFd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (throughFd_ < 0) {
+        return refuse(error, errno == ENXIO && S_ISFIFO(file.st_mode) ? "a FIFO with no reader"
+                                                                      : std::strerror(errno));
     }
-    const bool exists = isNamed && stat(path.c_str(), &file) == 0;
-    if (isNamed && !exists) {
-        error =
-            errno == ENOENT ? "cannot write " + path + ": the link leads nowhere" : reason(errno);
-        return false;
+    fcntl(throughFd_, F_SETFL, fcntl(throughFd_, F_GETFL) & ~O_NONBLOCK);
+    return startStream(error);
+}
+
+// A file, or none yet (old is null): the part file is made beside the real one and renamed over
+// it at the end.
+bool OutputFile::openReplacing(const struct stat* old, std::string& error) {
+    char real[PATH_MAX];
+    target_ = old != nullptr && realpath(path_.c_str(), real) != nullptr ? real : path_;
+    int probe = -1;
+    if (old != nullptr) {
+        probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0) return refuse(error, std::strerror(errno));
     }
-    if (exists && S_ISDIR(file.st_mode)) {
-        error = "cannot write " + path + ": it is a folder";
-        return false;
-    }
-    if (isNamed && target == OutputTarget::FileOnly && !S_ISREG(named.st_mode)) {
-        error = "cannot write " + path + ": it is not a regular file";
-        return false;
-    }
-    if (exists && !S_ISREG(file.st_mode)) {
-        // Written through at the end. Opened now, without blocking, so a FIFO nobody reads is
-        // refused before the run rather than hanging after it.
-        if (!S_ISFIFO(file.st_mode) && !S_ISCHR(file.st_mode)) {
-            error = "cannot write " + path + ": not a file, FIFO or character device";
-            return false;
+    const std::filesystem::path place(target_);
+    const std::filesystem::path folder =
+        place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
+    partPath_ = (folder / (place.filename().string() + ".XXXXXX")).string();
+    const EndingSignalsHeld held;
+    partFd_ = mkostemp(partPath_.data(), O_CLOEXEC);
+    if (partFd_ < 0) {
+        const int failure = errno;
+        partPath_.clear();
+        // A file that may be written in a folder that may not: written through.
+        if (probe >= 0 && (failure == EACCES || failure == EPERM || failure == EROFS)) {
+            throughFd_ = probe;
+            return startStream(error);
         }
-        throughFd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (throughFd_ < 0) {
-            error = errno == ENXIO && S_ISFIFO(file.st_mode)
-                        ? "cannot write " + path + ": a FIFO with no reader"
-                        : reason(errno);
-            return false;
-        }
-        fcntl(throughFd_, F_SETFL, fcntl(throughFd_, F_GETFL) & ~O_NONBLOCK);
+        if (probe >= 0) close(probe);
+        return refuse(error, std::strerror(failure));
+    }
+    if (probe >= 0) close(probe);
+    ListPartFile(partPath_);
+    if (old != nullptr) {
+        TakeOwnerAndMode(partFd_, *old);
     } else {
-        // A file, or none yet: the part file is made beside the real one and renamed over it.
-        char real[PATH_MAX];
-        target_ = exists && realpath(path.c_str(), real) != nullptr ? real : path;
-        int probe = -1;
-        if (exists) {
-            probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-            if (probe < 0) {
-                error = reason(errno);
-                return false;
-            }
-        }
-        const std::filesystem::path place(target_);
-        const std::filesystem::path folder =
-            place.has_parent_path() ? place.parent_path() : std::filesystem::path(".");
-        partPath_ = (folder / (place.filename().string() + ".XXXXXX")).string();
-        const EndingSignalsHeld held;
-        partFd_ = mkostemp(partPath_.data(), O_CLOEXEC);
-        if (partFd_ < 0) {
-            const int failure = errno;
-            partPath_.clear();
-            // A file that may be written in a folder that may not: written through.
-            if (probe >= 0 && (failure == EACCES || failure == EPERM || failure == EROFS)) {
-                throughFd_ = probe;
-            } else {
-                if (probe >= 0) close(probe);
-                error = reason(failure);
-                return false;
-            }
-        } else {
-            if (probe >= 0) close(probe);
-            ListPartFile(partPath_);
-            // The new file stands for the old one: its owner and group where this user may set
-            // them (root, or a group the user is in), then its mode.
-            if (exists && fchown(partFd_, file.st_uid, file.st_gid) != 0)
-                (void)!fchown(partFd_, static_cast<uid_t>(-1), file.st_gid);
-            fchmod(partFd_, exists ? file.st_mode & 07777 : NewFileMode());
-        }
+        fchmod(partFd_, NewFileMode());
     }
     return startStream(error);
 }
@@ -175,19 +179,11 @@ bool OutputFile::startStream(std::string& error) {
         std::string temp =
             (std::filesystem::temp_directory_path(ignored) / "korval-sim.XXXXXX").string();
         partFd_ = mkostemp(temp.data(), O_CLOEXEC);
-        if (partFd_ < 0) {
-            error = reason(errno);
-            abandon();
-            return false;
-        }
+        if (partFd_ < 0) return refuse(error, std::strerror(errno));
         unlink(temp.c_str());
     }
     stream_ = fopencookie(this, "w+", {&Read, &Write, &Seek, nullptr});
-    if (stream_ == nullptr) {
-        error = reason(errno);
-        abandon();
-        return false;
-    }
+    if (stream_ == nullptr) return refuse(error, std::strerror(errno));
     return true;
 }
 
@@ -226,10 +222,7 @@ bool OutputFile::copyThrough() {
 }
 
 bool OutputFile::finish(std::string& error) {
-    if (stream_ == nullptr) {
-        error = reason(EBADF);
-        return false;
-    }
+    if (stream_ == nullptr) return refuse(error, std::strerror(EBADF));
     errno = 0;
     bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
     std::fclose(stream_);

@@ -2,6 +2,7 @@
 // only when whole, so a run that fails or is stopped leaves whatever was there before.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -11,6 +12,10 @@ enum class OutputTarget {
     AnyWritable, // a file, a FIFO with a reader, a terminal or a character device (/dev/stdout)
     FileOnly,    // a file or nothing yet (a snapshot)
 };
+
+// Gives the file open at fd the place of old: its mode, and its owner and group where this user
+// may set them.
+void TakeOwnerAndMode(int fd, const struct stat& old);
 
 class OutputFile {
   public:
@@ -37,9 +42,14 @@ class OutputFile {
     static ssize_t Write(void* cookie, const char* bytes, std::size_t count);
     static ssize_t Read(void* cookie, char* bytes, std::size_t count);
     static int Seek(void* cookie, off64_t* offset, int whence);
+    // One per kind of place the path names; each false with the reason, having written nothing.
+    bool openDescriptor(int fd, std::string& error);
+    bool openThrough(const struct stat& file, std::string& error);
+    bool openReplacing(const struct stat* old, std::string& error);
     bool startStream(std::string& error);
     bool copyThrough();
-    std::string reason(int error) const;
+    // Sets error to "cannot write PATH: why", drops what was started; false.
+    bool refuse(std::string& error, const std::string& why);
     void abandon();
 
     std::string path_;     // as given, for messages
