@@ -14,6 +14,7 @@ BackendScope::BackendScope(Backend& backend) {
     ResetKeyboard();
     ResetPace();
     ResetPointerAreas();
+    ResetWaitScreen();
 }
 
 BackendScope::~BackendScope() {
@@ -21,6 +22,7 @@ BackendScope::~BackendScope() {
     ResetKeyboard();
     ResetPace();
     ResetPointerAreas();
+    ResetWaitScreen();
 }
 
 Backend& CurrentBackend() {

@@ -4,3 +4,4 @@
 void ResetKeyboard();
 void ResetPace();
 void ResetPointerAreas();
+void ResetWaitScreen();
