@@ -3,16 +3,13 @@
 #include <utility>
 
 #include "platform/graphics.h"
-#include "platform/internal/resets.h"
 #include "platform/keyboard.h"
+#include "platform/program_state.h"
 
 namespace {
 std::vector<PointerArea> areas;
+const ProgramStateReset areasReset([] { areas.clear(); }, ResetOn::NewBackend);
 } // namespace
-
-void ResetPointerAreas() {
-    areas.clear();
-}
 
 void SetPointerAreas(std::vector<PointerArea> declared) {
     areas = std::move(declared);

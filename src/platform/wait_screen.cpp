@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/internal/resets.h"
 #include "platform/key_codes.h"
+#include "platform/program_state.h"
 
 namespace {
 ScreenDeclaration screen;
@@ -12,11 +12,8 @@ ScreenDeclaration screen;
 ActingKey MeansItself(std::vector<uint8_t> press) {
     return {std::move(press), {}};
 }
+const ProgramStateReset screenReset([] { screen = {}; }, ResetOn::NewBackend);
 } // namespace
-
-void ResetWaitScreen() {
-    screen = {};
-}
 
 void DeclareScreen(ScreenDeclaration declaration) {
     screen = std::move(declaration);
