@@ -8,10 +8,10 @@
 // WAIT_SECONDS and SHUFFLE_SECONDS set the sampling times; KORVAL_SIM names korval-sim
 // (default build/korval-sim; its figure is left out without it).
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { gzipSync } from 'node:zlib';
+import { weightLine } from './page_weight.mjs';
 import { launchBrowser, openPage, sourceDir, startServer, waitForKeyWait }
   from '../tests/web/support.mjs';
 
@@ -29,16 +29,7 @@ const ms = (value) => `${value.toFixed(2)} ms`;
 const seconds = (value) => `${(value / 1000).toFixed(3)} s`;
 
 // ---- Page weight ----
-let total = 0;
-const weights = [];
-for (const name of readdirSync(pageDir).sort()) {
-  const bytes = readFileSync(join(pageDir, name));
-  const packed = gzipSync(bytes, { level: 9 }).length;
-  total += packed;
-  weights.push(`${name} ${(packed / 1024).toFixed(1)} KB (${(bytes.length / 1024).toFixed(1)} KB raw)`);
-}
-console.log(`page weight, gzip -9: ${(total / 1024).toFixed(1)} KB (at most 160 KB)  ` +
-            `[${weights.join(', ')}]`);
+console.log(weightLine(pageDir));
 
 // korval-sim's virtual time from the gauge's Enter to the choice's read, with the same seed.
 function simGaugeToChoiceMs() {

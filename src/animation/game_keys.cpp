@@ -6,7 +6,7 @@
 #include "game/score.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/pointer_areas.h"
+#include "platform/wait_screen.h"
 
 namespace {
 
@@ -31,18 +31,30 @@ void PauseGame() {
 
 } // namespace
 
+RoundKeyAction ActionOfKey(int code) {
+    if (code == KeyEsc) return RoundKeyAction::Quit;
+    switch (UpperCase(code)) {
+    case 'N':
+        return RoundKeyAction::NewSpeed;
+    case 'P':
+        return RoundKeyAction::Pause;
+    default:
+        return RoundKeyAction::None;
+    }
+}
+
 void PollGameKeys() {
     // One character per call: an arrow's scan code is judged at the next poll, so the Down
     // arrow (80) pauses like P. Deliberate, as on the original keyboard handler.
-    const int key = ReadKey();
-    if (key == KeyEsc) QuitGame();
-    switch (UpperCase(key)) {
-    case 'N':
+    switch (ActionOfKey(ReadKey())) {
+    case RoundKeyAction::Quit:
+        QuitGame();
+    case RoundKeyAction::NewSpeed:
         throw RoundAbandoned{};
-    case 'P':
+    case RoundKeyAction::Pause:
         PauseGame();
         break;
-    default:
+    case RoundKeyAction::None:
         break;
     }
 }

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "flow/run_game.h"
 #include "platform/backend.h"
 #include "platform/console_font.h"
+#include "platform/file_bytes.h"
 #include "platform/random.h"
 #include "platform/text_screen.h"
 
@@ -21,9 +20,9 @@ namespace {
 constexpr const char* PageConsoleFont = KORVAL_PAGE_CONSOLE_FONT;
 
 void UsePageConsoleFont() {
-    std::ifstream in(PageConsoleFont, std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                     std::istreambuf_iterator<char>()};
+    std::string text;
+    std::vector<uint8_t> bytes;
+    if (ReadFileBytes(PageConsoleFont, text)) bytes.assign(text.begin(), text.end());
     std::string error = "cannot be read";
     std::optional<ConsoleFont> font;
     if (!bytes.empty()) font = ParsePsf(bytes, &error);

@@ -1,6 +1,8 @@
 #include "flow/pointer_tables.h"
 
 #include "animation/board.h"
+#include "animation/game_keys.h"
+#include "flow/choice.h"
 #include "flow/round_menu.h"
 #include "game/score.h"
 #include "platform/keyboard.h"
@@ -20,12 +22,6 @@ std::vector<PointerArea> ShellAreas(int arrowSlot) {
 
 namespace {
 
-int MenuRow(int highlightedTop) {
-    int row = 0;
-    while (row < 2 && MenuTops[row] != highlightedTop) ++row;
-    return row;
-}
-
 ScreenFacts WithScore(WaitScreen screen, int value) {
     return {screen, value, winCount, lossCount};
 }
@@ -35,7 +31,7 @@ ScreenFacts WithScore(WaitScreen screen, int value) {
 std::vector<PointerArea> MenuRowAreas(int highlightedTop) {
     // Neighbouring bars share two pixel rows; each row's area ends where the next bar begins.
     constexpr int LastBottom = MenuTops[2] + MenuBarHeight;
-    const int highlighted = MenuRow(highlightedTop);
+    const int highlighted = MenuRowOfTop(highlightedTop);
     std::vector<PointerArea> areas;
     for (int row = 0; row < 3; ++row) {
         const int bottom = row < 2 ? MenuTops[row + 1] - 1 : LastBottom;
@@ -49,16 +45,21 @@ std::vector<PointerArea> MenuRowAreas(int highlightedTop) {
 }
 
 ScreenDeclaration RoundScreen() {
-    // Deliberate: Down's scan code is P's, so Down pauses too.
-    return {WithScore(WaitScreen::Round, 0),
-            KeysThatAct::Listed,
-            {CharacterActs(KeyEsc), CharacterActs('N'), CharacterActs('P'), ScanKeyActs(ScanDown)}};
+    // Read a code at a time: an arrow acts when its scan code does (Down's is P's, so it pauses).
+    return {WithScore(WaitScreen::Round, 0), KeysThatAct::Listed,
+            KeysThatChange([](const std::vector<uint8_t>& press) {
+                for (const uint8_t code : press)
+                    if (ActionOfKey(code) != RoundKeyAction::None) return true;
+                return false;
+            })};
 }
 
 ScreenDeclaration ChoiceScreen(int arrowSlot) {
-    return {WithScore(WaitScreen::Choice, arrowSlot),
-            KeysThatAct::Listed,
-            {ScanKeyActs(ScanLeft), ScanKeyActs(ScanRight), CharacterActs(KeyEnter)}};
+    return {WithScore(WaitScreen::Choice, arrowSlot), KeysThatAct::Listed,
+            KeysThatChange([arrowSlot](const std::vector<uint8_t>& press) {
+                const int code = CodeReadFor(press);
+                return code == KeyEnter || ArrowSlotAfterKey(arrowSlot, code) != arrowSlot;
+            })};
 }
 
 ScreenDeclaration VerdictScreen(Verdict verdict) {
@@ -66,12 +67,16 @@ ScreenDeclaration VerdictScreen(Verdict verdict) {
 }
 
 ScreenDeclaration MenuScreen(int highlightedTop) {
+    ScreenDeclaration screen{
+        WithScore(WaitScreen::Menu, MenuRowOfTop(highlightedTop)), KeysThatAct::Listed,
+        KeysThatChange([highlightedTop](const std::vector<uint8_t>& press) {
+            const int code = CodeReadFor(press);
+            return code == KeyEnter || MenuTopAfterKey(highlightedTop, code) != highlightedTop;
+        })};
+    // Esc and N do nothing in the menu's own read; pressed as touch keys they take the Quit and
+    // the new-speed rows, the menu's direct equivalents.
     const std::vector<PointerArea> rows = MenuRowAreas(highlightedTop);
-    ActingKey quit = CharacterActs(KeyEsc);
-    quit.codes = rows[2].codes;
-    ActingKey newSpeed = CharacterActs('N');
-    newSpeed.codes = rows[1].codes;
-    return {WithScore(WaitScreen::Menu, MenuRow(highlightedTop)),
-            KeysThatAct::Listed,
-            {ScanKeyActs(ScanUp), ScanKeyActs(ScanDown), CharacterActs(KeyEnter), quit, newSpeed}};
+    for (const auto& [character, row] : {std::pair{KeyEsc, 2}, {'N', 1}, {'n', 1}})
+        screen.keys.push_back({{static_cast<uint8_t>(character)}, rows[row].codes});
+    return screen;
 }

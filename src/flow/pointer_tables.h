@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/pointer_areas.h"
+#include "platform/wait_screen.h"
 
 // The choice: each standing shell means the arrows from the arrow's slot to it, then Enter.
 std::vector<PointerArea> ShellAreas(int arrowSlot);

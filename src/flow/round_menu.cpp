@@ -13,15 +13,15 @@ namespace {
 const char* const MenuItems[3] = {"   To play with the same speed",
                                   "   To play with the changed speed", "   Quit"};
 
-int RowOfTop(int top) {
-    return top == MenuTops[0] ? 0 : top == MenuTops[1] ? 1 : 2;
-}
-
 void WriteItem(int top) {
-    WriteStatusText(MenuBarLeft, top + 11, MenuItems[RowOfTop(top)]);
+    WriteStatusText(MenuBarLeft, top + 11, MenuItems[MenuRowOfTop(top)]);
 }
 
 } // namespace
+
+int MenuRowOfTop(int top) {
+    return top == MenuTops[0] ? 0 : top == MenuTops[1] ? 1 : 2;
+}
 
 int MenuTopAfterKey(int top, int code) {
     // Deliberate: the capitals "H" and "P" share the codes of Up and Down and move the highlight.

@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 #include "platform/program_exit.h"
 #include "platform/program_state.h"
+#include "platform/shown_text.h"
 
 SpeedEntry SpeedTable[51];
 TextFile speedFile;
@@ -41,22 +42,6 @@ int16_t ReadSpeedLine(LineSeen& seen) {
     return SpeedLineValue(seen.text);
 }
 
-// The text as it may be shown: control and non-ASCII bytes as \xNN.
-std::string Shown(const std::string& text) {
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127) {
-            shown += c;
-            continue;
-        }
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-        shown += escaped;
-    }
-    return shown;
-}
-
 // Why a table whose entry has a zero divisor (line 2 * entry) was read so: one line, or none
 // when the file says nothing more.
 void SayWhyDivisorIsZero(int entry, const LineSeen (&lines)[TableLines]) {
@@ -70,7 +55,7 @@ void SayWhyDivisorIsZero(int entry, const LineSeen (&lines)[TableLines]) {
                      linesHeld, TableLines);
     } else if (int32_t value = 0; !StrToInt(lines[line - 1].text, value)) {
         std::fprintf(stderr, "korval: vysl.txt line %d is not a number ('%s'): read as 0\n", line,
-                     Shown(lines[line - 1].text).c_str());
+                     ShownText(lines[line - 1].text).c_str());
     } else {
         std::fprintf(stderr, "korval: vysl.txt line %d is 0: a speed's divisor\n", line);
     }

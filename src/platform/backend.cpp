@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/internal/resets.h"
+#include "platform/program_state.h"
 
 namespace {
 Backend* current = nullptr;
@@ -11,16 +11,12 @@ Backend* current = nullptr;
 
 BackendScope::BackendScope(Backend& backend) {
     current = &backend;
-    ResetKeyboard();
-    ResetPace();
-    ResetPointerAreas();
+    ResetBackendState();
 }
 
 BackendScope::~BackendScope() {
     current = nullptr;
-    ResetKeyboard();
-    ResetPace();
-    ResetPointerAreas();
+    ResetBackendState();
 }
 
 Backend& CurrentBackend() {

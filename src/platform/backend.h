@@ -23,7 +23,7 @@ struct Picture {
 // then quits as Esc makes it quit. A backend throws it once, and silences the beeper first.
 struct WindowClosed {};
 
-struct ScreenFacts; // platform/pointer_areas.h
+struct ScreenFacts; // platform/wait_screen.h
 
 class Backend {
   public:
@@ -55,7 +55,7 @@ class Backend {
     // now; a backend whose sleeps each end a little late (a web page's turns) may count from
     // where the wait just before ended, so that a run of short waits keeps its total length.
     virtual int64_t delayStartMicros(int64_t now) { return now; }
-    // The game has declared what it shows as it waits (pointer_areas.h). A page may say it in
+    // The game has declared what it shows as it waits (wait_screen.h). A page may say it in
     // words and show its keys as able or not; by default nothing.
     virtual void screenDeclared(const ScreenFacts& /*facts*/) {}
 };

@@ -2,7 +2,7 @@
 
 #include "platform/backend.h"
 #include "platform/internal/present.h"
-#include "platform/internal/resets.h"
+#include "platform/program_state.h"
 #include "platform/trace.h"
 
 namespace {
@@ -28,11 +28,8 @@ void Pace(int64_t periodMicros) {
         paceDeadline = now + periodMicros;
     SleepUntil(paceDeadline);
 }
+const ProgramStateReset paceReset([] { paceDeadline = 0; }, ResetOn::NewBackend);
 } // namespace
-
-void ResetPace() {
-    paceDeadline = 0;
-}
 
 void Delay(int ms) {
     if (Tracing()) TraceLine("Delay " + std::to_string(ms));

@@ -5,7 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/internal/present.h"
-#include "platform/internal/resets.h"
+#include "platform/program_state.h"
 #include "platform/trace.h"
 
 namespace {
@@ -21,11 +21,8 @@ void WaitUntilPending() {
     PresentFrame();
     while (pending.empty()) Take(CurrentBackend().waitKeys());
 }
+const ProgramStateReset keyboardReset([] { pending.clear(); }, ResetOn::NewBackend);
 } // namespace
-
-void ResetKeyboard() {
-    pending.clear();
-}
 
 bool KeyPressed() {
     if (pending.empty()) Take(CurrentBackend().pollKeys());

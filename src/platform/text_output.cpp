@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
-#include <sstream>
+#include <string_view>
 
+#include "platform/file_bytes.h"
 #include "platform/graphics.h"
 #include "platform/internal/graphics_state.h"
 #include "platform/program_exit.h"
@@ -44,17 +45,14 @@ const StrokeFont& Font(int font) {
     if (!stockFonts[slot]) {
         const FontFile file = StockFontFile(slot);
         const std::string path = StockFontPath(slot);
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in || text.str().empty()) {
+        std::string text;
+        if (!ReadFileBytes(path, text) || text.empty()) {
             std::fprintf(stderr,
                          "korval: cannot read the font file %s (package hershey-fonts-data)\n",
                          path.c_str());
             Halt(1);
         }
-        stockFonts[slot] =
-            std::make_unique<StrokeFont>(ParseHersheyFont(text.str(), file.heightPerSize));
+        stockFonts[slot] = std::make_unique<StrokeFont>(ParseHersheyFont(text, file.heightPerSize));
     }
     return *stockFonts[slot];
 }
@@ -106,22 +104,32 @@ void ResetTextSettings() {
     verticalJustify = TopText;
 }
 
+namespace {
+// The next line of the text from `at` on, without its line end; false past the end.
+bool NextLine(std::string_view text, std::size_t& at, std::string& line) {
+    if (at >= text.size()) return false;
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    line.assign(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+} // namespace
+
 StrokeFont ParseHersheyFont(const std::string& jhfText, double heightPerSize) {
     StrokeFont font;
     font.heightPerSize = heightPerSize;
-    std::istringstream in(jhfText);
+    std::size_t at = 0;
     std::string line;
     int code = 32;
-    while (code < 256 && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (code < 256 && NextLine(jhfText, at, line)) {
         if (line.size() < 10) continue;
         const int count = std::atoi(line.substr(5, 3).c_str());
         // A long glyph may continue on the next lines.
         std::string more;
-        while (static_cast<int>(line.size()) < 8 + 2 * count && std::getline(in, more)) {
-            if (!more.empty() && more.back() == '\r') more.pop_back();
+        while (static_cast<int>(line.size()) < 8 + 2 * count && NextLine(jhfText, at, more))
             line += more;
-        }
         StrokeGlyph& glyph = font.glyphs[code++];
         glyph.left = line[8] - 'R';
         glyph.right = line[9] - 'R';

@@ -110,13 +110,12 @@ std::vector<PointerArea> GaugeAreas(int levelShown) {
 }
 
 ScreenDeclaration GaugeScreen(int levelShown) {
-    ScreenDeclaration screen{{WaitScreen::Gauge, levelShown}, KeysThatAct::Listed, {}};
-    for (const int scan :
-         {ScanUp, ScanDown, ScanLeft, ScanRight, ScanPgUp, ScanPgDn, ScanHome, ScanEnd})
-        screen.keys.push_back(ScanKeyActs(scan));
-    for (int digit = '0'; digit <= '9'; ++digit) screen.keys.push_back(CharacterActs(digit));
-    screen.keys.push_back(CharacterActs(KeyEnter));
-    return screen;
+    return {{WaitScreen::Gauge, levelShown},
+            KeysThatAct::Listed,
+            KeysThatChange([levelShown](const std::vector<uint8_t>& press) {
+                const int code = CodeReadFor(press);
+                return code == KeyEnter || LevelAfterKey(levelShown, code) != levelShown;
+            })};
 }
 
 int ChooseSpeed() {

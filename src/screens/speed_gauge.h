@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/pointer_areas.h"
+#include "platform/wait_screen.h"
 
 int ChooseSpeed();
 // The level after a key read whole (a character, or the scan code of a key without one).

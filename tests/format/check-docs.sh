@@ -60,5 +60,44 @@ for option in $options; do
         status=1
     fi
 done
-[ "$status" = 0 ] && echo "check-docs: every file the docs name is in the tree, every option is documented"
+
+# The page's modules: each web/page/*.js has a row in HACKING's module table and a place in the
+# levels named above it, and every module named there is in web/page/.
+page_section=$(sed -n "/^## The page's code/,/^## /p" docs/HACKING.md)
+levels=$(sed -n '1,/^| module |/p' <<<"$page_section" | grep -o "${tick}[a-z_]*${tick}" | tr -d "$tick")
+table=$(grep '^| `' <<<"$page_section" | cut -d'|' -f2)
+for module in web/page/*.js; do
+    name=$(basename "$module" .js)
+    if ! grep -q "${tick}${name}\.js${tick}" <<<"$table"; then
+        echo "docs/HACKING.md's module table has no row for $module"
+        status=1
+    fi
+    if ! grep -qx "$name" <<<"$levels"; then
+        echo "docs/HACKING.md's levels of the page's modules do not place $name"
+        status=1
+    fi
+done
+for name in $levels; do
+    if [ ! -f "web/page/$name.js" ]; then
+        echo "docs/HACKING.md places the page module $name, which is not in web/page/"
+        status=1
+    fi
+done
+
+# window.korvalTest: HACKING's paragraph on the test interface names each field and function of
+# page.js's, and nothing else.
+fields=$(sed -n '/^window.korvalTest = Object.freeze({/,/^});/p' web/page.js |
+    grep -oE '^  (get )?[A-Za-z]+' | sed 's/^  //; s/^get //' | sort -u)
+interface=$(grep '^\*\*The test interface' -A8 docs/HACKING.md | sed '/^$/,$d' |
+    grep -o "${tick}[A-Za-z]*\(()\)\?${tick}" | tr -d "${tick}()" | sort -u)
+if [ -z "$fields" ]; then
+    echo "web/page.js: no window.korvalTest found"
+    status=1
+fi
+if [ "$fields" != "$interface" ]; then
+    echo "docs/HACKING.md's test interface differs from window.korvalTest in web/page.js:"
+    diff <(echo "$interface") <(echo "$fields") | sed -n 's/^</  only in HACKING:/p; s/^>/  only in page.js:/p'
+    status=1
+fi
+[ "$status" = 0 ] && echo "check-docs: every file the docs name is in the tree, every option and page module is documented"
 exit "$status"

@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 #include "platform/program_exit.h"
 #include "platform/random.h"
+#include "platform/shown_text.h"
 #include "platform/text_output.h"
 #include "platform_test_support.h"
 #include "whole_file.h"
@@ -24,6 +25,26 @@ TEST(Numbers, RoundingAndTruncation) {
     EXPECT_EQ(ExitCodeOf([] { Trunc(-3e9); }), 207);
     EXPECT_EQ(ExitCodeOf([] { Divide(1, 0); }), 200);
     EXPECT_EQ(IntToStr(-12), "-12");
+}
+
+// Outside text in a message: no byte that a terminal acts on gets through.
+TEST(ShownText, ControlBytesEscapedHighBytesAsAskedLongTextCut) {
+    const struct {
+        std::string text;
+        HighBytes high;
+        std::size_t longest;
+        const char* shown;
+    } cases[] = {
+        {"plain 0-9 ~", HighBytes::Escaped, 40, "plain 0-9 ~"},
+        {"a\x1b[2Jb\r\n\t\x7f", HighBytes::Escaped, 40, "a\\x1b[2Jb\\x0d\\x0a\\x09\\x7f"},
+        {std::string("nul\0!", 5), HighBytes::Escaped, 40, "nul\\x00!"},
+        {"caf\xc3\xa9 \x9b", HighBytes::Escaped, 40, "caf\\xc3\\xa9 \\x9b"},
+        {"caf\xc3\xa9 \x1b", HighBytes::Kept, 40, "caf\xc3\xa9 \\x1b"},
+        {"abcdef", HighBytes::Escaped, 4, "abcd..."},
+        {"abcd", HighBytes::Escaped, 4, "abcd"},
+        {"\x01\x02\x03", HighBytes::Kept, 2, "\\x01\\x02..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownText(c.text, c.high, c.longest), c.shown) << c.shown;
 }
 
 TEST(Random, KnownDraws) {

@@ -218,44 +218,6 @@ TEST(PointerAreas, ATapPlaysAsItsKeys) {
     }
 }
 
-// Each screen's keys that act, as a touch key presses them: live (its own codes), a direct
-// equivalent (the menu's Quit and New speed take their rows), or dead (nothing).
-TEST(PointerAreas, EachScreenSaysWhichKeysAct) {
-    const std::vector<std::pair<const char*, std::vector<uint8_t>>> keys = {
-        {"Enter", {KeyEnter}},   {"Quit", {KeyEsc}},       {"New speed", {'n'}},
-        {"Pause", {'p'}},        {"Up", {0, ScanUp}},      {"Down", {0, ScanDown}},
-        {"Left", {0, ScanLeft}}, {"Right", {0, ScanRight}}};
-    struct ScreenCase {
-        const char* screen;
-        ScreenDeclaration declared;
-        const char* meanings; // each key's, in the order above, "-" for dead
-    };
-    const ScreenCase cases[] = {
-        {"title", {{WaitScreen::Title}, KeysThatAct::Any, {}}, "Enter|Esc|n|p|Up|Down|Left|Right"},
-        {"instructions",
-         {{WaitScreen::Instructions}, KeysThatAct::Listed, {CharacterActs(KeyEnter)}},
-         "Enter|-|-|-|-|-|-|-"},
-        {"gauge", GaugeScreen(3), "Enter|-|-|-|Up|Down|Left|Right"},
-        // Down is P's code while the shells move: it pauses.
-        {"round", RoundScreen(), "-|Esc|n|p|-|Down|-|-"},
-        {"choice", ChoiceScreen(2), "Enter|-|-|-|-|-|Left|Right"},
-        {"verdict", VerdictScreen(Verdict::Won), "-|-|-|-|-|-|-|-"},
-        {"menu, first row", MenuScreen(MenuTops[0]),
-         "Enter|Down Down Enter|Down Enter|-|Up|Down|-|-"},
-        {"menu, last row", MenuScreen(MenuTops[2]), "Enter|Enter|Up Enter|-|Up|Down|-|-"},
-    };
-    ScriptedScreen screen;
-    for (const ScreenCase& c : cases) {
-        DeclareScreen(c.declared);
-        std::string meanings;
-        for (const auto& [key, press] : keys) {
-            const std::vector<uint8_t> codes = KeysForPress(press);
-            meanings += (meanings.empty() ? "" : "|") + (codes.empty() ? "-" : Names(codes));
-        }
-        EXPECT_EQ(meanings, c.meanings) << c.screen;
-    }
-}
-
 // The gauge by taps: a tap on a level moves the band there as the Up or Down keys would, a
 // second tap on it starts at that speed; the calls drawn equal the typed keys' ones.
 TEST(PointerAreas, TheGaugeTappedPlaysAsItsKeys) {

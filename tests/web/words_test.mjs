@@ -1,5 +1,5 @@
 // The live region's words for what the game declares as it waits (web/page/words.js), in Node:
-// a table of the game's screens, the numbers as platform/pointer_areas.h's WaitScreen gives
+// a table of the game's screens, the numbers as platform/wait_screen.h's WaitScreen gives
 // them.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -29,7 +29,7 @@ test('each screen in words', () => {
 
 // The page's numbers are the game's: every WaitScreen of the C++ header, by name and value.
 test('the screens numbered as the game numbers them', () => {
-  const header = readFileSync(new URL('../../src/platform/pointer_areas.h', import.meta.url), 'utf8');
+  const header = readFileSync(new URL('../../src/platform/wait_screen.h', import.meta.url), 'utf8');
   const body = header.slice(header.indexOf('enum class WaitScreen'));
   const game = Object.fromEntries([...body.slice(0, body.indexOf('};')).matchAll(/(\w+) = (\d+),/g)]
     .map(([, name, value]) => [name, Number(value)]));

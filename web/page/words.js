@@ -1,5 +1,5 @@
 // What the game shows, in words, for the page's one live region: from what the game declares as
-// it waits (a screen of platform/pointer_areas.h, its value and the score), never from its
+// it waits (a screen of platform/wait_screen.h, its value and the score), never from its
 // pixels. No page here, so the table runs in Node (tests/web/words_test.mjs).
 
 // The screens as the game numbers them (WaitScreen).

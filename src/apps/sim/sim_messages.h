@@ -3,8 +3,6 @@
 
 #include <string>
 
-// The message with its control bytes as \xNN: an option or a path may hold any byte, and none
-// of them is to reach the terminal.
-std::string Printable(const std::string& message);
-// "korval-sim: MESSAGE" on standard error.
+// "korval-sim: MESSAGE" on standard error, its control bytes as \xNN: an option or a path may
+// hold any byte, and none of them is to reach the terminal (a UTF-8 path stays readable).
 void Complain(const std::string& message);

@@ -9,6 +9,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/numbers.h"
+#include "platform/shown_text.h"
 
 KeyCodes::KeyCodes(std::initializer_list<uint8_t> codes) {
     if (codes.size() > 2) throw std::invalid_argument("a key gives at most two codes");
@@ -43,19 +44,7 @@ bool ParseKeyTime(const std::string& text, int64_t limitMicros, int64_t& micros)
 // A token as an error message shows it: a long one cut short, so a huge script cannot flood the
 // terminal, and every byte that is not printable ASCII as \xNN, so none reaches the terminal.
 std::string Shown(std::string_view token) {
-    constexpr std::size_t Longest = 40;
-    std::string shown;
-    for (const char c : token.substr(0, Longest)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127) {
-            shown += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            shown += escaped;
-        }
-    }
-    return token.size() > Longest ? shown + "..." : shown;
+    return ShownText(token, HighBytes::Escaped, 40);
 }
 
 bool IsSpace(char c) {

@@ -8,6 +8,7 @@
 #include "backends/web/page_calls.h"
 #include "platform/graphics.h"
 #include "platform/pointer_areas.h"
+#include "platform/wait_screen.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* korval_tap_buffer(int capacity) {
     return capacity >= 0 && capacity <= TapBufferBytes ? buffer : nullptr;
 }
 
-// ---- What the game shows, and its keys that act (platform/pointer_areas.h) ----
+// ---- What the game shows, and its keys that act (platform/wait_screen.h) ----
 
 void WebBackend::screenDeclared(const ScreenFacts& facts) {
     korval_page_screen(static_cast<int>(facts.screen), facts.value, facts.won, facts.lost);
