@@ -27,12 +27,13 @@ const Types = {
 const ReadAheadBytes = 64 * 1024;
 const MostConnections = 256;
 // A connection must send a request's headers within HeadersMs of its start or of its last
-// answer, and take some of a file every StallMs; one past the cap waits (unread) for a place
-// at most WaitMs, then is answered 503. At the cap, the connection idle longest gives way to a
-// waiting one once it has been idle EvictMs.
+// answer, and take some of a file every StallMs; one past the cap waits for a place, its request
+// read and held, at most WaitMs, then is answered 503 (one that sends no whole request in
+// HeadersMs is let go). At the cap, the connection idle longest without a request in progress
+// gives way to a waiting request once it has been idle EvictMs.
 const HeadersMs = 5000;
 const StallMs = 10000;
-const WaitMs = 5000;
+const WaitMs = 10000;
 const EvictMs = 500;
 const SweepMs = 100;
 const MostWaiting = 1024;

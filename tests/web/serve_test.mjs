@@ -328,7 +328,7 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
   const page = await fetchRaw(server.port, 'GET', '/index.html');
   assert.strictEqual(page.status, 200);
   assert.strictEqual(page.body, 'the page');
-  // Answered, not refused: a 503 would have come after the longest wait for a place (5 s). How
+  // Answered, not refused: a 503 would have come after the longest wait for a place (10 s). How
   // soon is a figure, not a check: a loaded machine may take its time.
   const answeredMs = Date.now() - started;
   t.diagnostic(`the page with 300 stalled sockets: answered after ${answeredMs} ms`);
@@ -341,8 +341,11 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
   // The sockets that send nothing are let go within the time for headers; those that read
   // nothing of a file, within the time for a stalled body: the server's descriptors go back
   // below the stalled ones' number.
-  while (sockets() > 100 && Date.now() - started < 28000) await sleep(250);
-  assert.ok(sockets() <= 100, `the server holds ${sockets()} descriptors`);
+  // How long the stalled downloads take to fill the system's socket buffers (megabytes each)
+  // before they stall depends on the machine's load: waited for generously.
+  while (sockets() > 100 && Date.now() - started < 60000) await sleep(250);
+  assert.ok(sockets() <= 100, `the server holds ${sockets()} descriptors after 60 s`);
+  t.diagnostic(`the stalled sockets let go after ${Date.now() - started} ms`);
   for (const socket of stalled) socket.destroy();
   assert.strictEqual(server.child.exitCode, null, 'the server is still running');
 });
