@@ -27,10 +27,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "$*"
-    exit 1
-}
 # shellcheck source=tests/support/x-session.sh
 . "$here/tests/support/x-session.sh"
 

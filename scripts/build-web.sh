@@ -42,9 +42,13 @@ if [ "$files" -gt 1000 ] || [ "$longest" -ge 240 ] || ! grep -qx index.html buil
     echo "build-web.sh: the page does not fit a web-game site's zip ($files files, a path of $longest characters)" >&2
     exit 1
 fi
-# A copy dated by the commit; zip -X keeps no owner or access time, and the dates are UTC's.
+# A copy dated by the commit, files 644 and folders 755 whatever the build and umask made (the
+# linker makes korval.wasm executable); zip -X keeps no owner or access time, and the dates are
+# UTC's.
 rm -rf build-web/zip-stage
 cp -r build-web/page build-web/zip-stage
+find build-web/zip-stage -type d -exec chmod 755 {} +
+find build-web/zip-stage -type f -exec chmod 644 {} +
 find build-web/zip-stage -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd build-web/zip-stage && TZ=UTC zip -q -X -D -@ "../$(basename "$out")" <../zip-files.txt)
 rm -rf build-web/zip-stage

@@ -8,7 +8,8 @@
 // What is served is checked on the open file, so a name swapped for a link meanwhile serves
 // nothing from outside. Files are streamed as the client takes them, so memory stays small
 // whatever the clients do and whatever the files' size; clients that send or take nothing are
-// let go, and one that comes when every place is taken waits for the longest idle one to go.
+// let go. One that comes when every place is taken waits, its request read, until the longest
+// idle connection without a request in progress goes; one being answered is never taken.
 import { createServer } from 'node:http';
 import { createServer as createGate } from 'node:net';
 import { constants } from 'node:fs';
@@ -20,20 +21,23 @@ const Types = {
   '.txt': 'text/plain', '.data': 'application/octet-stream',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
-// Read ahead per response, and connections at once: together they bound the memory held for
+// Read ahead per response (one piece: a flood of small requests gets one turn each, and so does
+// each piece of a download), and connections at once: together they bound the memory held for
 // clients that do not read.
-const ReadAheadBytes = 16 * 1024;
+const ReadAheadBytes = 64 * 1024;
 const MostConnections = 256;
 // A connection must send a request's headers within HeadersMs of its start or of its last
-// answer, and take some of a file every StallMs; one past the cap waits (unread) for a place
-// at most WaitMs, then is answered 503. At the cap, the connection idle longest gives way to a
-// waiting one once it has been idle EvictMs.
+// answer, and take some of a file every StallMs; one past the cap waits for a place, its request
+// read and held, at most WaitMs, then is answered 503 (one that sends no whole request in
+// HeadersMs is let go). At the cap, the connection idle longest without a request in progress
+// gives way to a waiting request once it has been idle EvictMs.
 const HeadersMs = 5000;
 const StallMs = 10000;
-const WaitMs = 5000;
+const WaitMs = 10000;
 const EvictMs = 500;
 const SweepMs = 100;
 const MostWaiting = 1024;
+const HeadBytes = 16 * 1024;
 // The headers of --isolated.
 const Isolation = { 'Cross-Origin-Opener-Policy': 'same-origin',
                     'Cross-Origin-Embedder-Policy': 'require-corp' };
@@ -150,8 +154,8 @@ async function openServed(path) {
   return null;
 }
 
-// Every connection served, with when it last moved (a request, a piece of a file, an answer
-// finished) and whether an answer is under way; the connections waiting for a place.
+// Every connection served, with when it last moved (a request, bytes the client took, an answer
+// finished) and whether a request is in progress; the connections waiting for a place.
 const connections = new Map();
 const waiting = [];
 // A connection is idle only as far as the server has looked at it: up to the sweep before the
@@ -168,20 +172,25 @@ function moved(socket, busy) {
   if (busy !== undefined) connection.busy = busy;
 }
 
-function serve(socket) {
+function serve(socket, head = null) {
   connections.set(socket, { at: Date.now(), busy: false });
   socket.once('close', () => {
     connections.delete(socket);
     admitWaiting();
   });
+  // What the gate read while the connection waited goes back in front of the rest.
+  if (head !== null) socket.unshift(head);
   server.emit('connection', socket);
   socket.resume();
 }
 
-// At the cap: the connection idle longest goes, if it has been idle EvictMs.
+// At the cap: the connection idle longest goes, if it has been idle EvictMs and has no request
+// in progress. One that is being answered is never taken: it goes only if its client takes
+// nothing for StallMs.
 function evictIdle() {
   let oldest = null;
   for (const [socket, connection] of connections) {
+    if (connection.busy) continue;
     if (oldest === null || connection.at < oldest[1].at) oldest = [socket, connection];
   }
   if (oldest === null || lookedAt - oldest[1].at < EvictMs) return false;
@@ -196,26 +205,68 @@ function refuse(socket) {
   socket.destroySoon();
 }
 
+// Takes a waiting connection off the list and stops reading it for the gate.
+function unwait(entry) {
+  waiting.splice(waiting.indexOf(entry), 1);
+  entry.socket.off('data', entry.onData);
+  entry.socket.pause();
+}
+
+// Only a waiting connection that has sent a whole request head gets a place, the first come
+// first: one that sends nothing never takes a place from one that asks.
 function admitWaiting() {
-  while (waiting.length > 0 && (connections.size < MostConnections || evictIdle())) {
-    const { socket } = waiting.shift();
-    if (!socket.destroyed) serve(socket);
+  for (;;) {
+    const entry = waiting.find((candidate) => candidate.ready);
+    if (entry === undefined || (connections.size >= MostConnections && !evictIdle())) return;
+    unwait(entry);
+    if (!entry.socket.destroyed) serve(entry.socket, Buffer.concat(entry.chunks));
   }
+}
+
+// A connection that finds no place waits, its request read and held (at most HeadBytes), until a
+// place is free. When the list is full, the one waiting longest without a whole request gives
+// way; only a list full of requests answers 503.
+function wait(socket) {
+  if (waiting.length >= MostWaiting) {
+    const silent = waiting.find((candidate) => !candidate.ready);
+    if (silent === undefined) {
+      refuse(socket);
+      return;
+    }
+    unwait(silent);
+    silent.socket.destroy();
+  }
+  const entry = { socket, since: Date.now(), chunks: [], bytes: 0, ready: false };
+  entry.onData = (chunk) => {
+    entry.chunks.push(chunk);
+    entry.bytes += chunk.length;
+    if (Buffer.concat(entry.chunks).includes('\r\n\r\n')) {
+      entry.ready = true;
+      entry.socket.pause();
+      admitWaiting();
+    } else if (entry.bytes > HeadBytes) {
+      unwait(entry);
+      entry.socket.destroy();
+    }
+  };
+  waiting.push(entry);
+  socket.on('data', entry.onData);
+  socket.resume();
 }
 
 // New connections arrive here unread, and are served while there is a place.
 const gate = createGate({ pauseOnConnect: true }, (socket) => {
   socket.on('error', () => socket.destroy());
-  if (waiting.length === 0 && (connections.size < MostConnections || evictIdle())) {
+  if (!waiting.some((entry) => entry.ready) &&
+      (connections.size < MostConnections || evictIdle())) {
     serve(socket);
-  } else if (waiting.length < MostWaiting) {
-    waiting.push({ socket, since: Date.now() });
   } else {
-    refuse(socket);
+    wait(socket);
   }
 });
 
-// Connections that send or take nothing in time are let go; waiting ones get a place or a 503.
+// Connections that send or take nothing in time are let go; waiting ones get a place, or after
+// WaitMs a 503 (a whole request) or nothing (no request in HeadersMs).
 setInterval(() => {
   const now = Date.now();
   lookedAt = sweptAt;
@@ -224,26 +275,29 @@ setInterval(() => {
     if (lookedAt - connection.at > (connection.busy ? StallMs : HeadersMs)) socket.destroy();
   }
   admitWaiting();
-  while (waiting.length > 0 && now - waiting[0].since > WaitMs) refuse(waiting.shift().socket);
+  for (const entry of [...waiting]) {
+    if (entry.ready && now - entry.since > WaitMs) {
+      unwait(entry);
+      refuse(entry.socket);
+    } else if (!entry.ready && now - entry.since > HeadersMs) {
+      unwait(entry);
+      entry.socket.destroy();
+    }
+  }
 }, SweepMs).unref();
 
-// Requests still looking for their file: bodies wait while there are any, so a new request is
-// answered at once however many large files are going out to clients that do not read.
-let opening = 0;
-let openingDone = null;
+// Requests still looking for their file. A body about to send its next piece waits for those
+// in flight then, never for ones that come later: a new request is answered at once however
+// many large files are going out, and a flood of requests holds a file back by one round of
+// opening per piece at most.
+const openings = new Set();
 
-function startOpening() {
-  if (opening++ === 0) {
-    let resolve;
-    openingDone = { promise: new Promise((done) => { resolve = done; }), resolve };
-  }
-}
-
-function endOpening() {
-  if (--opening === 0) {
-    openingDone.resolve();
-    openingDone = null;
-  }
+function openTracked(path) {
+  const opening = openServed(path);
+  const settled = opening.then(() => {}, () => {});
+  openings.add(settled);
+  settled.then(() => openings.delete(settled));
+  return opening;
 }
 
 function drainedOrClosed(reply) {
@@ -264,13 +318,16 @@ async function sendBody({ handle, size }, reply, path) {
   let at = 0;
   try {
     while (at < size && !reply.destroyed) {
-      while (openingDone !== null) await openingDone.promise;
+      if (openings.size > 0) await Promise.all([...openings]);
       const chunk = Buffer.allocUnsafe(Math.min(ReadAheadBytes, size - at));
       const { bytesRead } = await handle.read(chunk, 0, chunk.length, at);
       if (bytesRead === 0) break;
       at += bytesRead;
-      moved(reply.socket);
-      if (!reply.write(chunk.subarray(0, bytesRead))) await drainedOrClosed(reply);
+      // Moved when the piece has left for the client: a slow reader that takes bytes moves.
+      const socket = reply.socket;
+      if (!reply.write(chunk.subarray(0, bytesRead), () => moved(socket))) {
+        await drainedOrClosed(reply);
+      }
     }
   } catch (err) {
     console.error(`serve.mjs: ${path}: ${err.message}`);
@@ -294,8 +351,7 @@ const server = createServer({ keepAliveTimeout: HeadersMs }, async (request, rep
       reply.writeHead(400).end();
       return;
     }
-    startOpening();
-    const file = await openServed(path).finally(endOpening);
+    const file = await openTracked(path);
     if (file === null) {
       reply.writeHead(404).end();
       return;

@@ -18,10 +18,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 # shellcheck source=tests/support/x-session.sh
 source "$(dirname "$0")/../support/x-session.sh"
 cp "$table" "$work/vysl.txt"
@@ -49,12 +45,13 @@ xdotool windowsize "$window" 23171 23171
 # Whether the window's geometry is within the largest size.
 fits() { [ "${geometry%x*}" -le "$largest" ] && [ "${geometry#*x}" -le "$largest" ]; }
 geometry=""
-for _ in $(seq 100); do
+until=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$until" ]; do
     geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
     fits && break
     sleep 0.1
 done
-fits || fail "the window stayed $geometry"
+fits || fail "the window stayed $geometry for 60 s"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/stderr.txt")"
 kill -TERM "$game_pid"
 wait_for_exit 60

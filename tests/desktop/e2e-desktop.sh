@@ -76,10 +76,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 # shellcheck source=tests/support/x-session.sh
 . "$(dirname "$0")/../support/x-session.sh"
 
@@ -92,11 +88,11 @@ start_x() {
         openbox >"$work/openbox.log" 2>&1 &
         wm_pid=$!
         # Ready once it answers for the desktops it manages.
-        for _ in $(seq 100); do
-            xdotool get_num_desktops >/dev/null 2>&1 && break
+        local until=$((SECONDS + 60))
+        until xdotool get_num_desktops >/dev/null 2>&1; do
+            [ "$SECONDS" -lt "$until" ] || fail "openbox did not start in 60 s: $(cat "$work/openbox.log")"
             sleep 0.1
         done
-        xdotool get_num_desktops >/dev/null 2>&1 || fail "openbox did not start: $(cat "$work/openbox.log")"
     fi
     echo "X server ${size} on $DISPLAY${wm:+ under $wm}"
 }
@@ -174,22 +170,14 @@ expect_size() {
 # Once the sign-off is on standard output, the window shows the text screen for 1.5 s: the
 # game is held still meanwhile so that a slow capture still sees it, and let go again.
 expect_text_screen() {
-    local dir=$1 reference=$2 shot=$3 differing="" until=$((SECONDS + 60))
-    until grep -q "Thank you" "$work/$dir/stdout.txt" 2>/dev/null; do
-        [ "$SECONDS" -lt "$until" ] || fail "no sign-off on standard output"
-        kill -0 "$game_pid" 2>/dev/null || fail "korval ended without a sign-off"
-        sleep 0.02
-    done
+    local dir=$1 reference=$2 shot=$3 differing="" until=$((SECONDS + 120))
+    wait_for_line "Thank you" "$work/$dir/stdout.txt" "a sign-off on standard output" "$game_pid"
     # Looked at again and again while it lives: on a loaded machine the text screen can reach
     # the window well after the sign-off reached standard output, and a look taken too early must
     # not end the watch. Between looks the game runs long enough to draw.
     local looks=0
     while [ "$SECONDS" -lt "$until" ]; do
-        kill -STOP "$game_pid" 2>/dev/null || break
-        case "$(ps -o stat= -p "$game_pid" 2>/dev/null)" in
-        T*) ;;
-        *) break ;; # ended: a zombie takes the signal but has no window
-        esac
+        hold_still "$game_pid" || break
         looks=$((looks + 1))
         differing=""
         if timeout 10 import -window "$window" "png:$shot" 2>/dev/null; then
@@ -408,8 +396,8 @@ xdotool key F12 Return
 placed "${snaps[1]}" 2 1280x960 "$work/f12/gauge-x2.png"
 expect_screen "$work/f12/gauge-x2.png" "$work/f12/screen2.png"
 xdotool key F12
-for _ in $(seq 100); do
-    [ "$(grep -c '^Picture saved: ' "$work/f12/stdout.txt")" -ge 2 ] && break
+until=$((SECONDS + 120))
+until [ "$(grep -c '^Picture saved: ' "$work/f12/stdout.txt")" -ge 2 ] || [ "$SECONDS" -ge "$until" ]; do
     sleep 0.1
 done
 "$send_close" "$window"
@@ -446,17 +434,8 @@ for how in TERM INT close; do
     name=goodbye-$how
     start_game_as "$name" "env --default-signal=INT \"\$korval\" >stdout.txt 2>stderr.txt"
     play_to_esc "$name"
-    until=$((SECONDS + 60))
-    until grep -q "Thank you" "$work/$name/stdout.txt" 2>/dev/null; do
-        [ "$SECONDS" -lt "$until" ] || fail "no sign-off on standard output before $how"
-        kill -0 "$game_pid" 2>/dev/null || fail "korval ended without a sign-off before $how"
-        sleep 0.02
-    done
-    kill -STOP "$game_pid"
-    case "$(ps -o stat= -p "$game_pid")" in
-    T*) ;;
-    *) fail "korval ended before the $how on its sign-off could be sent" ;;
-    esac
+    wait_for_line "Thank you" "$work/$name/stdout.txt" "a sign-off before $how" "$game_pid"
+    hold_still "$game_pid" || fail "korval ended before the $how on its sign-off could be sent"
     if [ "$how" = close ]; then "$send_close" "$window"; else kill -"$how" "$game_pid"; fi
     kill -CONT "$game_pid"
     expect_sign_off "$name" "$how on the sign-off"
@@ -508,18 +487,13 @@ for row in "${report_cases[@]}"; do
         done
     fi
     report=$(printf 'Runtime error %03d at' "$code")
-    until=$((SECONDS + 60))
-    until grep -q "^$report" "$work/$name/stdout.txt" 2>/dev/null; do
-        [ "$SECONDS" -lt "$until" ] || fail "$name: no report on standard output"
-        kill -0 "$game_pid" 2>/dev/null || fail "$name: korval ended without a report"
-        sleep 0.02
-    done
+    wait_for_line "^$report" "$work/$name/stdout.txt" "$name: a report on standard output" "$game_pid"
     # Held still for each look, so a slow capture still falls within the 1.5 s.
     shown=""
     for _ in $(seq 60); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.02
-        kill -STOP "$game_pid" 2>/dev/null || break
+        hold_still "$game_pid" || break
         window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
         if [ -n "$window" ] && timeout 10 import -window "$window" "png:$work/$name/report.png" 2>/dev/null &&
             shows_report "$work/$name/report.png"; then

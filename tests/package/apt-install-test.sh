@@ -36,10 +36,6 @@ cleanup() {
     if [ "$passed" = 1 ]; then rm -rf "$work"; else echo "files kept in $work"; fi
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 # shellcheck source=tests/support/x-session.sh
 . "$(dirname "$0")/../support/x-session.sh"
 
@@ -89,13 +85,8 @@ done
 # In the round now: Esc does nothing on the opening screens, so exit 1 shows it got there.
 sleep 3
 xdotool key Escape
-for _ in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "korval did not end after Esc"
-status=0
-wait "$game_pid" || status=$?
+wait_for_exit "$game_pid" "Esc"
+status=$exit_status
 game_pid=""
 [ "$status" = 1 ] || fail "exit status $status after Esc, expected 1: $(cat "$work/stderr.txt")"
 cmp -s "$work/stdout.txt" "$work/sim/esc.txt" ||

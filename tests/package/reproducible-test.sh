@@ -59,6 +59,17 @@ else
         exit 1
     fi
     sed "s|.*|$first/& $copy/build-web/&|" "$work/first.list" >"$pairs"
+    # Every file in the zip 644 and every folder 755, whatever the build made executable.
+    zip_file=$(sed -n '/\.zip$/p' "$work/first.list")
+    if command -v zipinfo >/dev/null; then
+        modes=$(zipinfo "$first/$zip_file" | awk '/^[-d]/ { print $1 }' | LC_ALL=C sort -u)
+        if printf '%s\n' "$modes" | grep -qvx -e '-rw-r--r--' -e 'drwxr-xr-x'; then
+            keep=yes
+            echo "FAIL: the zip's modes are not files 644, folders 755:"
+            zipinfo "$first/$zip_file" | grep -v -e '^-rw-r--r--' -e '^drwxr-xr-x'
+            exit 1
+        fi
+    fi
 fi
 
 differing=0

@@ -1,7 +1,44 @@
 # Shared by the tests that play the real game in a private X server. Sourced; the caller
-# defines `work` (its scratch folder) and `fail MESSAGE`, and kills $xvfb_pid when it ends; the
-# helpers set variables for it (window, exit_status).
+# defines `work` (its scratch folder) and kills $xvfb_pid when it ends; the helpers set variables
+# for it (window, exit_status). Every wait is for what it must see, with a limit generous enough
+# for a loaded machine, and says what it waited for when it gives up.
 # shellcheck shell=bash disable=SC2154,SC2034
+
+# Ends the test: one line saying why.
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# Waits until a line of file $2 matches the basic regular expression $1; $3 says what that is.
+# With a process $4, fails as soon as it has ended without writing it.
+wait_for_line() {
+    local pattern=$1 file=$2 what=$3 pid=${4:-} until=$((SECONDS + 120))
+    until grep -q -- "$pattern" "$file" 2>/dev/null; do
+        if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+            grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+            fail "korval ended without $what"
+        fi
+        [ "$SECONDS" -lt "$until" ] || fail "no $what in $file after 120 s"
+        sleep 0.02
+    done
+}
+
+# Holds process $1 still (SIGSTOP): 0 once it has stopped, 1 when it has ended (a zombie takes
+# the signal but has no window). On a loaded machine the stop lands some time after kill returns.
+hold_still() {
+    local pid=$1 state="" until=$((SECONDS + 60))
+    kill -STOP "$pid" 2>/dev/null || return 1
+    while [ "$SECONDS" -lt "$until" ]; do
+        state=$(ps -o stat= -p "$pid" 2>/dev/null || true)
+        case "$state" in
+        T*) return 0 ;;
+        Z* | "") return 1 ;;
+        esac
+        sleep 0.01
+    done
+    fail "korval did not stop within 60 s of SIGSTOP (state $state)"
+}
 
 # A private X server of the given size (e.g. 800x600) on a free display: Xvfb picks the number
 # and reports it when ready. -noreset: no server reset when the last client leaves, which would
@@ -13,12 +50,12 @@ start_xvfb() {
     Xvfb -displayfd 3 -noreset -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec 3>&-
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
+    local until=$((SECONDS + 60))
+    until [ -s "$work/display" ]; do
         kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        [ "$SECONDS" -lt "$until" ] || fail "Xvfb reported no display in 60 s"
         sleep 0.1
     done
-    [ -s "$work/display" ] || fail "Xvfb reported no display"
     DISPLAY=":$(head -n1 "$work/display")"
     export DISPLAY
 }
@@ -26,28 +63,27 @@ start_xvfb() {
 # Waits for the game's window "KORVAL" and focuses it; sets window. $1 is the game's process,
 # $2 its standard error, shown when it ends before a window appears.
 wait_for_window() {
-    local pid=$1 errors=$2
+    local pid=$1 errors=$2 until=$((SECONDS + 60))
     window=""
-    for _ in $(seq 100); do
+    while [ -z "$window" ]; do
         window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && break
         kill -0 "$pid" 2>/dev/null || fail "korval ended at start: $(cat "$errors")"
+        [ "$SECONDS" -lt "$until" ] || fail "no window titled KORVAL in 60 s"
         sleep 0.1
     done
-    [ -n "$window" ] || fail "no window titled KORVAL"
     xdotool windowfocus --sync "$window"
 }
 
-# Waits up to 10 s for the game's process $1 to end, and sets exit_status to its exit code;
+# Waits up to 60 s for the game's process $1 to end, and sets exit_status to its exit code;
 # fails when it runs on ($2 says after what).
 wait_for_exit() {
-    local pid=$1
+    local pid=$1 until=$((SECONDS + 60))
     exit_status=0
-    for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
+    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "korval did not end after $2"
+    kill -0 "$pid" 2>/dev/null && fail "korval did not end in 60 s after $2"
     wait "$pid" || exit_status=$?
 }
 

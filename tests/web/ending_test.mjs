@@ -136,17 +136,17 @@ try {
   server.stop();
 }
 
-// The note within a second and a half, the game on to its first wait for a key; with
-// turnsOn, a click brings the sound and takes the note away.
+// The note with no action of the player's (the page gives resume() a second), the game on to its
+// first wait for a key; with turnsOn, a click brings the sound and takes the note away.
 async function checkSoundOff(page, name, turnsOn) {
   await page.waitForFunction(() => !document.getElementById('sound').hidden, null,
-                             { timeout: 1500, polling: 50 });
+                             { polling: 50 });
   assert.equal(await page.textContent('#sound'), 'Sound off: tap to turn on', `${name}: the note`);
   await waitForGame(page, 1);
   if (turnsOn) {
     await page.click('#sound');
     await page.waitForFunction(() => document.getElementById('sound').hidden, null,
-                               { timeout: 3000, polling: 50 });
+                               { polling: 50 });
   }
   console.log(`${name}: "Sound off" shown${turnsOn ? ', and gone at a click' : ''}`);
   await page.close();

@@ -50,8 +50,20 @@ const BrowserOptions = {
   headless: true,
 };
 
+// How long any wait of a test's page may take before it fails (playwright's own is 30 s): a
+// wait is for what the page must show, and on a loaded machine (several builds and browsers
+// beside it) that can take a while.
+export const PageWaitMs = 120000;
+
 export async function launchBrowser() {
-  return chromium.launch(BrowserOptions);
+  const browser = await chromium.launch(BrowserOptions);
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (options) => {
+    const page = await newPage(options);
+    page.setDefaultTimeout(PageWaitMs);
+    return page;
+  };
+  return browser;
 }
 
 // A browser that keeps a profile in userDataDir, as a player's does (no private window): what
@@ -119,12 +131,12 @@ export async function withPage({ root, hide = [] }, play) {
 }
 
 // Waits until the game has blocked for a key for the count-th time.
-export async function waitForKeyWait(page, count, timeoutMs = 60000) {
+export async function waitForKeyWait(page, count, timeoutMs = PageWaitMs) {
   await page.waitForFunction((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey,
                              count, { timeout: timeoutMs, polling: 20 });
 }
 
-export async function waitForExit(page, timeoutMs = 30000) {
+export async function waitForExit(page, timeoutMs = PageWaitMs) {
   await page.waitForFunction(() => korvalTest.exitCode !== null, null,
                              { timeout: timeoutMs, polling: 50 });
   return page.evaluate(() => korvalTest.exitCode);
