@@ -16,7 +16,7 @@
 const char* const SimUsage =
     "usage: korval-sim [--clock HH:MM:SS.hh] [--seed N] [--keys SCRIPT | --keys-file FILE]\n"
     "                  [--snap DIR [--snap-overwrite]] [--trace FILE] [--wav FILE]\n"
-    "                  [--max-seconds S]\n"
+    "                  [--max-seconds S] [--record FILE] [--replay FILE]\n"
     "--snap refuses a folder that holds numbered snapshots of an earlier run; with\n"
     "--snap-overwrite this run's replace them once they are whole.\n";
 
@@ -24,8 +24,9 @@ namespace {
 // A key script from a file is read whole; this is about five million rounds of keys.
 constexpr std::size_t LargestKeysFile = std::size_t{64} << 20;
 
-constexpr std::string_view OptionsWithValue[] = {"--clock", "--seed",  "--keys", "--keys-file",
-                                                 "--snap",  "--trace", "--wav",  "--max-seconds"};
+constexpr std::string_view OptionsWithValue[] = {"--clock",  "--seed",  "--keys", "--keys-file",
+                                                 "--snap",   "--trace", "--wav",  "--max-seconds",
+                                                 "--record", "--replay"};
 
 // Exactly HH:MM:SS.hh, two digits each.
 bool ParseClock(const std::string& text, TimeOfDay& time) {
@@ -97,6 +98,10 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
             options.tracePath = value;
         } else if (option == "--wav") {
             options.wavPath = value;
+        } else if (option == "--record") {
+            options.recordPath = value;
+        } else if (option == "--replay") {
+            options.replayPath = value;
         } else if (option == "--max-seconds") {
             if (!ParsePlainDecimal(value, number) || number < 0.001 || number > 1e9) {
                 error = "bad --max-seconds value";
@@ -108,6 +113,13 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
     }
     if (options.keys && options.keysPath) {
         error = "give --keys or --keys-file, not both";
+        return false;
+    }
+    // A replay answers the keys, the clock and the seed itself.
+    if (!options.replayPath.empty() &&
+        (options.keys || options.keysPath || options.seed || given.contains("--clock"))) {
+        error = "--replay plays the replay's keys, clock and seed: give no --keys, --keys-file, "
+                "--clock or --seed with it";
         return false;
     }
     if (options.snapOverwrite && options.snapDir.empty()) {
