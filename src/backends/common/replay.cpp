@@ -186,12 +186,16 @@ bool DecodeReplay(std::string_view bytes, Replay& replay, std::string& why) {
         why = "the replay is larger than " + std::to_string(LargestReplayBytes >> 20) + " MiB";
         return false;
     }
+    if (bytes.empty()) {
+        why = "the replay is empty";
+        return false;
+    }
     if (bytes.size() < Magic.size() ? bytes != Magic.substr(0, bytes.size())
                                     : bytes.substr(0, Magic.size()) != Magic) {
         why = "not a KORVAL replay";
         return false;
     }
-    in.take(Magic.size(), magic);
+    if (!in.take(Magic.size(), magic)) return refuse();
     uint64_t version = 0;
     if (!in.varint(version, UINT32_MAX, "version")) return refuse();
     if (version == 0 || version > ReplayVersion) {
