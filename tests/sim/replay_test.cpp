@@ -77,7 +77,7 @@ TEST(Replays, FixturesPlayTheirTraces) {
     if (UpdatingGoldens()) {
         std::sort(names.begin(), names.end());
         rows.clear();
-        for (const std::string& name : names) rows.push_back({name});
+        for (const std::string& name : names) rows.push_back({name, 0, 0, ""});
     }
     ASSERT_EQ(rows.size(), names.size()) << "a replay in tests/data/replays/ without its row";
     ASSERT_GE(rows.size(), 5u);
@@ -163,7 +163,9 @@ TEST(Replays, BadReplaysAreRefusedAndNothingIsWritten) {
          edited([](Replay& r) { r.answers.insert(r.answers.begin(), r.answers.back()); }),
          "at answer 1 the game reads the clock where the replay holds a wait's keys"},
         {"answers left at the end", edited([](Replay& r) {
-             r.answers.push_back({.kind = AnswerKind::NoKeyPolls, .count = 3});
+             ReplayAnswer polls;
+             polls.count = 3;
+             r.answers.push_back(polls);
          }),
          "the game ended with 1 of the replay's answers left"},
         {"too few answers", edited([](Replay& r) { r.answers.pop_back(); }),
@@ -182,7 +184,9 @@ TEST(Replays, BadReplaysAreRefusedAndNothingIsWritten) {
                                       c.extra);
         EXPECT_EQ(run.status, 64);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        if (c.extra[0] == '\0') EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        if (c.extra[0] == '\0') {
+            EXPECT_EQ(Lines(run.err), 1u) << run.err;
+        }
         for (const char* output : {"t", "w", "r"}) EXPECT_FALSE(fs::exists(dir / output)) << output;
         EXPECT_TRUE(!fs::exists(dir / "snaps") || fs::is_empty(dir / "snaps"));
         std::vector<std::string> left;

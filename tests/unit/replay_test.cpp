@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backends/common/replay.h"
 #include "backends/common/sha256.h"
@@ -18,18 +20,38 @@ std::string Hex(const Sha256Digest& digest) {
     return hex;
 }
 
+ReplayAnswer Answer(AnswerKind kind, uint32_t count = 0, std::vector<uint8_t> codes = {}) {
+    ReplayAnswer answer;
+    answer.kind = kind;
+    answer.count = count;
+    answer.codes = std::move(codes);
+    return answer;
+}
+
+ReplayAnswer Clock(uint32_t hundredths) {
+    ReplayAnswer answer = Answer(AnswerKind::TimeOfDay);
+    answer.hundredths = hundredths;
+    return answer;
+}
+
+ReplayAnswer Wait(int64_t micros, std::vector<uint8_t> codes) {
+    ReplayAnswer answer = Answer(AnswerKind::WaitKeys, 0, std::move(codes));
+    answer.waitMicros = micros;
+    return answer;
+}
+
 // One of each answer, the largest values each may hold, a table of its own and a time limit.
 Replay EveryKind() {
     Replay replay;
     replay.seed = 4294967295u;
     SetReplayTable(replay, "8\r\n5\r\n");
     replay.answers = {
-        {.kind = AnswerKind::TimeOfDay, .hundredths = 8'639'999},
-        {.kind = AnswerKind::NoKeyPolls, .count = 4294967295u},
-        {.kind = AnswerKind::PollKeys, .codes = {0, 72}},
-        {.kind = AnswerKind::TimeOfDay, .hundredths = 3},
-        {.kind = AnswerKind::WaitKeys, .waitMicros = 86'400'000'000, .codes = {13}},
-        {.kind = AnswerKind::WindowClosed, .count = 0},
+        Clock(8'639'999),
+        Answer(AnswerKind::NoKeyPolls, 4294967295u),
+        Answer(AnswerKind::PollKeys, 0, {0, 72}),
+        Clock(3),
+        Wait(86'400'000'000, {13}),
+        Answer(AnswerKind::WindowClosed, 0),
     };
     replay.ending = ReplayEnding::TimeLimit;
     replay.endMicros = 3'600'000'000;
@@ -65,9 +87,9 @@ TEST(ReplayFormat, WhatIsWrittenReadsBackTheSame) {
 
 TEST(ReplayFormat, PollsThatFindNothingAreOneRun) {
     Replay replay;
-    for (int i = 0; i < 1000; ++i) AddAnswer(replay, {.kind = AnswerKind::NoKeyPolls, .count = 1});
-    AddAnswer(replay, {.kind = AnswerKind::PollKeys, .codes = {27}});
-    AddAnswer(replay, {.kind = AnswerKind::NoKeyPolls, .count = 1});
+    for (int i = 0; i < 1000; ++i) AddAnswer(replay, Answer(AnswerKind::NoKeyPolls, 1));
+    AddAnswer(replay, Answer(AnswerKind::PollKeys, 0, {27}));
+    AddAnswer(replay, Answer(AnswerKind::NoKeyPolls, 1));
     ASSERT_EQ(replay.answers.size(), 3u);
     EXPECT_EQ(replay.answers[0].count, 1000u);
 }
