@@ -70,7 +70,7 @@ class Reader {
         if (!varint(count, LargestKeyAnswer, "key count")) return false;
         if (count == 0) return fail("the replay hands over an empty key answer");
         std::string_view bytes;
-        if (!take(count, bytes)) return false;
+        if (!take(static_cast<std::size_t>(count), bytes)) return false;
         out.assign(bytes.begin(), bytes.end());
         return true;
     }
@@ -217,7 +217,8 @@ bool DecodeReplay(std::string_view bytes, Replay& replay, std::string& why) {
     } else if (tableTag == TableBytesTag) {
         uint64_t size = 0;
         std::string_view table;
-        if (!in.varint(size, LargestReplayTable, "speed table") || !in.take(size, table))
+        if (!in.varint(size, LargestReplayTable, "speed table") ||
+            !in.take(static_cast<std::size_t>(size), table))
             return refuse();
         replay.shippedTable = false;
         replay.tableBytes = table;
