@@ -72,7 +72,8 @@ bool WriteReplayFile(const std::string& path, const Replay& replay, std::string&
     // A replay is for sharing: the mode a new file gets, not mkstemp's private one.
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // The owner always reads and writes it (Emscripten's files report a mask of everything).
+    fchmod(fd, (0666 & ~mask) | S_IRUSR | S_IWUSR);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
