@@ -4,12 +4,14 @@
 // game's backend its side of the contract as Module.page (the calls both ways:
 // src/backends/web/page_contract.json).
 import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameExitCode,
-         drawSharp, gameRunning, keysForPress, keysForTap, runGame } from './page/game.js';
+         drawSharp, gameRunning, keysForPress, keysForTap, readLastReplay,
+         runGame } from './page/game.js';
 import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
          takeAudio, unlockAudio } from './page/audio.js';
 import { isModifier, watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
 import { gamePicture, place, sharpDifference, show, watchScreen } from './page/screen.js';
+import { keepReplay, lastReplay, linkedReplay, watchReplays } from './page/replays.js';
 import { savePicture } from './page/save_picture.js';
 import { readSeed } from './page/seed.js';
 import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, refuseStart, say,
@@ -162,6 +164,22 @@ addEventListener('keyup', (e) => { if (e.code === resumeKey) resumeKey = null; }
 const seed = readSeed(location.search);
 let startsRefused = 0;
 
+// A replay given by the page's link plays at the first start; a replay refused says why.
+let replayToPlay = null;
+let watching = false; // the game running is a replay
+const linked = linkedReplay().then((found) => {
+  if (found?.refused) say(found.refused);
+  else if (found) replayToPlay = found.bytes;
+});
+
+// A replay opened from a file: played at once unless a game runs.
+function playReplay(found) {
+  if (found.refused) { say(found.refused); return; }
+  if (starting || gameRunning()) return;
+  replayToPlay = found.bytes;
+  start();
+}
+
 // Starts a game, unless one runs or is on its way: the table and the code are fetched
 // between the press and the game's first step, and a second press in that time (a double
 // click on "Play again", Enter and a tap at once) must not start a second game beside it.
@@ -182,14 +200,18 @@ async function start() {
     unlockAudio();
     table = await fetchTable();
     code = await compiledGame();
+    await linked;
   } finally {
     starting = false;
   }
+  const replay = replayToPlay;
+  replayToPlay = null;
+  watching = replay !== null;
   wakeups.newGame();
   firstShowAt = null;
   games++;
   // runGame marks the game running before its first wait, so nothing starts another.
-  await runGame({ code, page, table, seed: seed.seed, onExit: finish, note: sayForGame,
+  await runGame({ code, page, table, seed: seed.seed, replay, onExit: finish, note: sayForGame,
                   fail: (message) => { say(message); finish(1, 'The game could not start.'); } });
 }
 
@@ -199,6 +221,8 @@ function finish(code, words = null) {
   if (paused) resumeFromHold();
   wakeups.endGame();
   stopAudio();
+  // A replay watched is not a game played: the last game's stays.
+  keepReplay(watching ? null : readLastReplay());
   showEnding(code, words);
   showKeys();
   watchPads();
@@ -206,6 +230,7 @@ function finish(code, words = null) {
 
 watchScreen({ drawSharp });
 watchStatus({ start, playAgain: start });
+watchReplays({ play: playReplay, say });
 place();
 if (seed.refused) refuseStart(seed.refused);
 watchKeyboard({ start, running: gameRunning, send, playAgain: start,
@@ -264,6 +289,7 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   scale, redrawn where it changed) differs from a whole redraw; 0 when hidden
 //   gamePicture()   the game's picture as last shown: { width, height, data (rgba) }; the game
 //                   canvas is not drawn while #sharp covers it
+//   lastReplay()    the last game's replay, as an array of bytes; null before a game ends
 window.korvalTest = Object.freeze({
   get exitCode() { return gameExitCode(); },
   get keysSent() { return wakeups.figures().keysSent; },
@@ -293,6 +319,10 @@ window.korvalTest = Object.freeze({
     else clearGameNotes();
   },
   gamePicture,
+  lastReplay() {
+    const bytes = lastReplay();
+    return bytes ? Array.from(bytes) : null;
+  },
 });
 
 focusCover();

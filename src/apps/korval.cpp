@@ -4,22 +4,27 @@
 #include <cstring>
 #include <string_view>
 
+#include "apps/desktop_replays.h"
 #include "apps/exit_codes.h"
 #include "backends/common/console_font_file.h"
 #include "backends/sdl/sdl_backend.h"
 #include "flow/run_game.h"
 #include "platform/backend.h"
 #include "platform/program_exit.h"
+#include "platform/random.h"
 #include "platform/standard_streams.h"
 
 namespace {
 const char* const Help =
-    "Usage: korval [--whole-scale] | --help | --version\n"
+    "Usage: korval [--whole-scale] [--record FILE | --replay FILE] | --help | --version\n"
     "\n"
     "KORVAL, a thimblerig game in the manner of a DOS-era PC game. It reads its speed table\n"
     "vysl.txt from the current folder; the installed korval command starts it where one is.\n"
     "\n"
-    "  --whole-scale  draw the picture at whole scales only (1x, 2x, ...), never in between\n";
+    "  --whole-scale  draw the picture at whole scales only (1x, 2x, ...), never in between\n"
+    "  --record FILE  keep this game's replay in FILE too (every game's is kept in\n"
+    "                 $XDG_STATE_HOME/korval/last.korval-replay, ~/.local/state by default)\n"
+    "  --replay FILE  play a replay in the window at its recorded pace; Esc ends it\n";
 const char* const Version = "korval " KORVAL_VERSION "\n"
                             "Copyright (c) 2026 The KORVAL developers\n"
                             "This is free software under the MIT License; there is NO WARRANTY.\n";
@@ -36,22 +41,58 @@ int Print(const char* text) {
 int main(int argc, char** argv) {
     PrepareStandardStreams();
     ScaleRule rule = ScaleRule::AnySize;
-    if (argc > 1) {
+    std::string recordPath, replayPath;
+    if (argc == 2) {
         const std::string_view option = argv[1];
-        if (argc == 2 && (option == "--help" || option == "-h")) return Print(Help);
-        if (argc == 2 && (option == "--version" || option == "-V")) return Print(Version);
-        if (argc == 2 && option == "--whole-scale") {
+        if (option == "--help" || option == "-h") return Print(Help);
+        if (option == "--version" || option == "-V") return Print(Version);
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        std::string* path = option == "--record"   ? &recordPath
+                            : option == "--replay" ? &replayPath
+                                                   : nullptr;
+        if (option == "--whole-scale" && rule == ScaleRule::AnySize) {
             rule = ScaleRule::WholeScalesOnly;
+        } else if (path != nullptr && path->empty() && i + 1 < argc && argv[i + 1][0] != '\0') {
+            *path = argv[++i];
         } else {
-            std::fputs("korval: takes no arguments but --whole-scale, --help or --version\n",
+            std::fputs("korval: takes no arguments but --whole-scale, --record FILE, --replay "
+                       "FILE, --help or --version\n",
                        stderr);
             return UsageError;
         }
     }
+    // A replay that cannot be played is refused before the window opens.
+    DesktopReplays replays;
+    if (std::string why; !replays.open(replayPath, recordPath, why)) {
+        std::fprintf(stderr, "korval: %s\n", why.c_str());
+        return UsageError;
+    }
     UseStockConsoleFont();
     SdlBackend backend(rule);
-    BackendScope scope(backend);
-    const int code = RunProgram();
+    int code = 0;
+    ReplayEnding ending = ReplayEnding::GameEnded;
+    std::string misfit;
+    BackendScope scope(replays.over(backend));
+    try {
+        code = RunProgram([&] { replays.afterSeeding(RandSeed); });
+        misfit = replays.misfit();
+    } catch (const ReplayStopped&) {
+        // Esc or the close button ends a replay watched, as they end a game.
+        code = 1;
+        ending = ReplayEnding::Stopped;
+    } catch (const ReplayEnded&) {
+        code = 1;
+        ending = ReplayEnding::Stopped;
+    } catch (const ReplayDesync& desync) {
+        misfit = desync.why;
+    }
+    if (!misfit.empty()) {
+        std::fprintf(stderr, "korval: %s\n", misfit.c_str());
+        return UsageError;
+    }
+    replays.keep(ending);
     // A menu launch shows no terminal: the report goes to the window too.
     ShowRunErrorReport();
     return code;

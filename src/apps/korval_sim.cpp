@@ -10,6 +10,7 @@
 #include "apps/sim/sim_messages.h"
 #include "apps/sim/sim_options.h"
 #include "apps/sim/sim_outputs.h"
+#include "apps/sim/sim_replay.h"
 #include "backends/common/console_font_file.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/part_files.h"
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
     if (!backend.addScript(options.keys.value_or(""), error)) return Fail(error);
     options.keys.reset();
 
+    // A replay that cannot be played is refused before anything is written.
+    SimReplay replay;
+    if (const int status = replay.open(options, backend, error); status != 0) {
+        Complain(error);
+        return status;
+    }
+
     // The outputs, before the game starts, so a path that cannot be written costs no run.
     SimOutputs outputs;
     if (const int status = outputs.open(options, error); status != 0) {
@@ -62,31 +70,55 @@ int main(int argc, char** argv) {
     backend.setOnBlock([&] {
         if (!outputs.snapshot()) throw OutputFailed{};
     });
+    replay.setOnWait([&] {
+        if (!outputs.snapshot()) throw OutputFailed{};
+    });
 
     SetTraceFile(outputs.trace());
     int code = 0;
     bool outputFailed = false;
+    SimRunEnd end = SimRunEnd::GameEnded;
+    std::string misfit;
     {
-        BackendScope scope(backend);
+        BackendScope scope(replay.backend());
         try {
             code = RunProgram([&] {
                 if (options.seed) RandSeed = *options.seed;
+                replay.afterSeeding(RandSeed);
             });
         } catch (const ScriptUsedUp&) {
             Complain("the key script is used up while the game waits for a key");
             code = ScriptUsedUpStatus;
+            end = SimRunEnd::KeysUsedUp;
         } catch (const TimeLimitReached&) {
             Complain("stopped at --max-seconds");
             code = TimeLimitStatus;
+            end = SimRunEnd::TimeLimit;
+        } catch (const ReplayEnded&) {
+            std::string message;
+            code = replay.endedStatus(message);
+            Complain(message);
+            end = SimRunEnd::ReplayEnded;
+        } catch (const ReplayDesync& desync) {
+            misfit = desync.why;
         } catch (const OutputFailed&) {
             outputFailed = true;
         }
     }
     std::fflush(stdout);
+    if (misfit.empty() && !outputFailed) misfit = replay.misfit(end);
+    // A replay that does not fit the game was played wrong: nothing of the run is kept.
+    if (!misfit.empty()) {
+        SetTraceFile(nullptr);
+        outputs.discard();
+        Complain(misfit);
+        return UsageError;
+    }
 
     // Whatever ended the run, every output is finished, and every one that fails says so.
     if (!outputFailed && !outputs.snapshot()) outputFailed = true;
     SetTraceFile(nullptr);
     if (!outputs.finish(backend.nowMicros(), !outputFailed)) outputFailed = true;
+    if (!outputFailed && !replay.finish(end, backend.nowMicros())) outputFailed = true;
     return outputFailed ? OutputError : code;
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 constexpr int CtrlZ = 26;
@@ -57,9 +58,33 @@ int Peek(std::FILE* f) {
 }
 } // namespace
 
+namespace {
+std::string servedName;
+std::optional<std::string> served;
+
+int OpenServed(TextFile& file) {
+    std::FILE* f = std::tmpfile();
+    if (f == nullptr) return DosError(file, errno);
+    if (std::fwrite(served->data(), 1, served->size(), f) != served->size() ||
+        std::fseek(f, 0, SEEK_SET) != 0) {
+        const int error = DosError(file, errno);
+        std::fclose(f);
+        return error;
+    }
+    file.handle = f;
+    return 0;
+}
+} // namespace
+
+void ServeTextFile(const std::string& name, std::optional<std::string> contents) {
+    servedName = name;
+    served = std::move(contents);
+}
+
 int OpenTextFile(TextFile& file, const std::string& name) {
     file.sawCr = file.sawLf = false;
     file.failure.clear();
+    if (served && name == servedName) return OpenServed(file);
     // Non-blocking, so a FIFO without a writer cannot hold up the open. Whatever is not a regular
     // file is then refused before a single read: a FIFO or a device can stall a read or never
     // reach its end.

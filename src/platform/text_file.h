@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 struct TextFile {
@@ -14,6 +15,9 @@ struct TextFile {
     std::string failure;
 };
 
+// From now on `name` opens as a regular file holding `contents` (a replay's speed table), not
+// the file of that name; nullopt opens the file again.
+void ServeTextFile(const std::string& name, std::optional<std::string> contents);
 // Opens for reading; returns 0 or the DOS-style error code (2 not found, 3 path, 5 denied...).
 int OpenTextFile(TextFile& file, const std::string& name);
 // Reads up to maxChars characters of the current line, then skips the rest of it with its end.

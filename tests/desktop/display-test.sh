@@ -11,6 +11,8 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 work=$(mktemp -d)
+# Every game keeps its replay: here, not in the tester's home.
+export XDG_STATE_HOME="$work/state"
 xvfb_pid="" game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null

@@ -47,8 +47,8 @@ case "$part" in
 all) window_managers=("" openbox) ;;
 bare) window_managers=("") ;;
 wm) window_managers=(openbox) ;;
-play | hostile | fit) window_managers=() ;;
-*) echo "unknown part $part (all, bare, wm, play, hostile or fit)" >&2; exit 64 ;;
+play | hostile | fit | replay) window_managers=() ;;
+*) echo "unknown part $part (all, bare, wm, play, hostile, fit or replay)" >&2; exit 64 ;;
 esac
 
 # The keys as korval-sim tokens; xdotool names follow from them. They lead through the
@@ -64,6 +64,8 @@ for tool in Xvfb xdotool import compare convert openbox; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korval-e2e.XXXXXX")
+# Every game keeps its replay: here, not in the tester's home.
+export XDG_STATE_HOME="$work/state"
 xvfb_pid=""
 wm_pid=""
 game_pid=""
@@ -368,6 +370,53 @@ play_to_esc() {
     sleep 3
     xdotool key Escape
 }
+
+# ---- Replays: a game played in the window, played again by korval-sim and by the window ----
+if [ "$part" = replay ]; then
+    start_x 1400x1100
+    start_game recorded "--record game.korval-replay"
+    play_to_esc recorded
+    expect_sign_off recorded "Esc"
+    recorded=$work/recorded/game.korval-replay
+    cmp -s "$XDG_STATE_HOME/korval/last.korval-replay" "$recorded" ||
+        fail "the last game's replay is not the one --record wrote"
+    # korval-sim takes every answer as the window gave it: the screens before each key are the
+    # window's, and recorded again, the replay is the same bytes.
+    status=0
+    (cd "$work/recorded" && "$sim" --replay game.korval-replay --snap snaps \
+        --record again.korval-replay >sim-stdout.txt 2>sim-stderr.txt) || status=$?
+    [ "$status" = 1 ] || fail "korval-sim --replay: exit $status: $(cat "$work/recorded/sim-stderr.txt")"
+    cmp -s "$work/recorded/again.korval-replay" "$recorded" ||
+        fail "korval-sim read the window's replay differently"
+    for ((i = 0; i < steps; i++)); do
+        [ "$(compare -metric AE "$work/recorded/snaps/$(printf %04d $((i + 1))).png" "${snaps[$i]}" null: 2>&1)" = 0 ] ||
+            fail "korval-sim's replay shows another screen before key $((i + 1))"
+    done
+    echo "replay: the window's game replayed by korval-sim, $steps screens and every answer equal"
+    # The window plays it at the recorded pace, to the same sign-off.
+    start_game watched "--replay \"$recorded\""
+    until=$((SECONDS + 180))
+    until grep -q "Thank you" "$work/watched/stdout.txt" 2>/dev/null; do
+        [ "$SECONDS" -lt "$until" ] || fail "the window's replay shows no sign-off"
+        kill -0 "$game_pid" 2>/dev/null || fail "korval --replay ended: $(cat "$work/watched/stderr.txt")"
+        sleep 0.1
+    done
+    expect_sign_off watched "the replay"
+    # korval-sim's recording in the window; Esc ends it at once.
+    start_game stopped "--replay \"$(dirname "$table")/../tests/data/replays/won.korval-replay\""
+    xdotool key Escape
+    expect_exit_1 stopped "Esc in a replay"
+    cmp -s "$XDG_STATE_HOME/korval/last.korval-replay" "$recorded" ||
+        fail "a replay watched took the place of the last game's"
+    # A replay that cannot be played: one line, exit 64, no window.
+    status=0
+    (cd "$work/recorded" && "$korval" --replay vysl.txt >refused.txt 2>&1) || status=$?
+    [ "$status" = 64 ] && [ "$(wc -l <"$work/recorded/refused.txt")" = 1 ] ||
+        fail "a bad replay: exit $status, $(cat "$work/recorded/refused.txt")"
+    echo "replay: played in the window to the sign-off; Esc ends one; a bad one is refused"
+    passed=1
+    exit 0
+fi
 
 start_x 1400x1100
 placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"

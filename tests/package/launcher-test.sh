@@ -15,6 +15,8 @@ command_in_tree=$2
 tables_in_tree=$3
 version=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/korval-launcher.XXXXXX")
+# Every game keeps its replay: here, not in the tester's home.
+export XDG_STATE_HOME="$work/state"
 case $1 in
 *.deb)
     dpkg-deb -x "$1" "$work/tree"
@@ -62,13 +64,15 @@ cases=(
     "called through a symlink|here|none|yes|link||1|^$bgi\$|-"
     "no table anywhere|here|none|no|direct||2|$report002|^korval: no speed table: vysl.txt is neither in @HERE@ nor in @TABLES@\$"
     "no table, a folder with spaces|with spaces|none|no|direct||2|$report002|^korval: no speed table: vysl.txt is neither in @HERE@ nor in @TABLES@\$"
-    "help|here|none|yes|direct|--help|0|^Usage: korval \\[--help . --version . --whole-scale\\]|-"
-    "short help|here|none|yes|direct|-h|0|^Usage: korval \\[--help . --version . --whole-scale\\]|-"
+    "help|here|none|yes|direct|--help|0|^Usage: korval \\[--help . --version\\]|-"
+    "short help|here|none|yes|direct|-h|0|^Usage: korval \\[--help . --version\\]|-"
     "version|here|none|yes|direct|--version|0|^korval $version\$|-"
     "whole scales, reaching the game|here|none|yes|direct|--whole-scale|1|^$bgi\$|-"
     "whole scales, no table|here|none|no|direct|--whole-scale|2|$report002|^korval: no speed table: vysl.txt is neither in @HERE@ nor in @TABLES@\$"
     "an unknown argument|here|table|yes|direct|--fast|64|EMPTY|^korval: unknown argument '--fast' \\(try korval --help\\)\$"
     "two arguments|here|table|yes|direct|--help --version|64|EMPTY|^korval: too many arguments"
+    "a replay named from here|here|none|yes|direct|--whole-scale --replay game.korval-replay|64|EMPTY|^korval: cannot read @HERE@/game.korval-replay: No such file or directory\$"
+    "--record without its file|here|table|yes|direct|--record|64|EMPTY|^korval: --record needs a file"
 )
 
 for row in "${cases[@]}"; do

@@ -95,3 +95,30 @@ TEST(FixtureGame, TraceSnapshotsAndSoundAreUnchanged) {
 
     EXPECT_EQ(digests, ReadWholeFile(fixtures / "game.digests"));
 }
+
+// The fixture game recorded, then played from its replay alone: the same trace, snapshots and
+// sound, and recorded again during playback, the same replay.
+TEST(FixtureGame, ItsReplayPlaysItAgain) {
+    const fs::path fixtures = fs::path(KORVAL_SOURCE_DIR) / "tests" / "data" / "fixture-game";
+    SimFolder recording;
+    const SimRun recorded =
+        recording.Run(std::string("--seed 7 --keys '") + Script + "' --record game.korval-replay");
+    ASSERT_EQ(recorded.status, 1) << recorded.err;
+    const std::string replay = ReadWholeFile(recording.path() / "game.korval-replay");
+    // The whole game, a pause and keys in the middle of shuffles among it, in under a KB.
+    EXPECT_LT(replay.size(), 1024u);
+
+    SimFolder folder;
+    const fs::path& dir = folder.path();
+    std::ofstream(dir / "game.korval-replay", std::ios::binary) << replay;
+    const SimRun run = folder.Run("--replay game.korval-replay --trace game.trace --snap snaps "
+                                  "--wav game.wav --record again.korval-replay",
+                                  {.mergeErrors = true});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Thank you for playing KORVAL.\n");
+    EXPECT_TRUE(ReadWholeFile(dir / "game.trace") ==
+                CommandOutput("xz -dc '" + (fixtures / "game.trace.xz").string() + "'"))
+        << "the replay's trace differs from tests/data/fixture-game/game.trace.xz";
+    EXPECT_EQ(Digests(dir), ReadWholeFile(fixtures / "game.digests"));
+    EXPECT_TRUE(ReadWholeFile(dir / "again.korval-replay") == replay);
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "backends/common/replay_backends.h"
 #include "flow/run_game.h"
 #include "game/speed_table.h"
 #include "game_test_support.h"
@@ -107,5 +108,47 @@ TEST_F(WindowClosedTest, ClosedDuringTheSignOffEndsItOnce) {
     WindowCloser closer;
     closer.escThenCloseAtMicros = 10'000'000;
     ExpectEndsInTheSignOffsWait(ExpectQuitOnce(closer));
+}
+
+// Closed on the desktop, played from its replay: the replay says after how many sleeps the
+// window closed, and the game quits at the same call with the same trace.
+TEST_F(WindowClosedTest, AReplayClosesTheWindowWhereItWasClosed) {
+    auto Flat = [](const std::vector<TracedCall>& calls) {
+        std::string text;
+        for (const TracedCall& call : calls)
+            text += std::to_string(call.ms) + " " + call.name + " " + call.args + "\n";
+        return text;
+    };
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        WindowCloser closer;
+        if (way == 0) closer.closeAtWait = 2;
+        if (way == 1) closer.closeAfterMicros = 10'000'000;
+        if (way == 2) closer.escThenCloseAtMicros = 10'000'000;
+        std::string error;
+        ASSERT_TRUE(closer.backend.addScript("Enter Enter", error)) << error;
+        ReplayRecorder recorder(closer.backend);
+        std::string recorded;
+        {
+            TraceRecorder trace;
+            BackendScope scope(recorder);
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(RunProgram(), 1);
+            testing::internal::GetCapturedStdout();
+            recorded = Flat(trace.calls());
+        }
+        const Replay replay = recorder.replay();
+        EXPECT_EQ(replay.answers.back().kind, AnswerKind::WindowClosed);
+
+        HeadlessBackend screen;
+        ReplayPlayer player(screen, replay);
+        TraceRecorder trace;
+        BackendScope scope(player);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RunProgram(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Thank you for playing KORVAL.\n");
+        EXPECT_EQ(player.leftOver(), "");
+        EXPECT_TRUE(Flat(trace.calls()) == recorded) << "the played trace differs";
+    }
 }
 } // namespace

@@ -90,9 +90,10 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
   assert.equal(await live(page), 'Game over: you quit.', 'the ending in words');
   assert.equal(await focusedId(page), 'again', '"Play again" has the focus');
   await expectNoViolations(page, 'after the game');
-  const end = await tabRound(page, 4);
-  assert.deepEqual(end.forward.slice(0, 3), ['whole', 'save', 'full'],
-                   'after the game Tab reaches the controls');
+  const end = await tabRound(page, 7);
+  assert.deepEqual(end.forward.slice(0, 6),
+                   ['savereplay', 'copyreplay', 'openreplay', 'whole', 'save', 'full'],
+                   'after the game Tab reaches the replay\'s buttons, then the controls');
   assert.ok(end.back.includes('again'), `Shift+Tab comes back to "Play again": ${end.back}`);
   assert.equal(await page.evaluate(() => korvalTest.games), 1, 'Tab plays no new game');
   expectNoPageErrors(page);

@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Engines, launchEngine, missingTool } from './engines.mjs';
 import { beeperSound } from './sound.mjs';
-import { compareCanvas, simPictures, startServer } from './support.mjs';
+import { compareCanvas, simPictures, simReplay, startServer } from './support.mjs';
 
 const Seed = 12;
 
@@ -111,6 +111,15 @@ async function playRound(browser, server) {
   assert.equal(await tab.evaluate(() => korvalTest.exitCode), 1, `${what}: Quit's exit code`);
   await expectScreen(tab, snaps[snaps.length - 1], 'the sign-off');
   assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: no page errors`);
+  // The round's replay, played by korval-sim: the same pictures at every read, every answer
+  // taken as the page gave it (recorded again, the same bytes).
+  const replay = Buffer.from(await tab.evaluate(() => korvalTest.lastReplay()));
+  const played = simReplay(sim, replay);
+  assert.equal(played.status, 1, `${what}: korval-sim --replay: ${played.stderr}`);
+  assert.ok(played.again?.equals(replay), `${what}: korval-sim reads the page's replay as recorded`);
+  assert.equal(played.snaps.length, snaps.length, `${what}: the replay's snapshots`);
+  played.snaps.forEach((png, i) => assert.ok(png.equals(snaps[i]), `${what}: the replay's snapshot ${i + 1}`));
+  console.log(`${what}: its replay (${replay.length} bytes) plays equal in korval-sim`);
 }
 
 async function whenWorkerActive(tab) {

@@ -3,11 +3,14 @@
 // - a ?seed= that korval-sim --seed refuses starts no game, and the note says what a seed is;
 // - a page hidden in the same turn as the key that starts the game holds it from its first step;
 // - a table saved with Unix line ends: the game's reason stands beside its run-time error
-//   report, and goes with the next game once the table is mended.
+//   report, and goes with the next game once the table is mended;
+// - a replay link plays its game (no key of the page reaches it) and leaves the address; a
+//   damaged link, or a replay that does not fit the game, says why in the note.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { replayLink } from '../../web/page/replay_link.js';
 import { waitForExit, waitForKeyWait, withPage } from './support.mjs';
 
 const [pageArg] = process.argv.slice(2);
@@ -83,6 +86,31 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
     await page.keyboard.press('Space');
     await waitForKeyWait(page, 1);
     await page.close();
+  }
+
+  // A replay link: the game it holds (Esc in the shuffle) plays to its end, and the last
+  // game's replay stays the one played before (none). Played again from a replay whose last
+  // answer is cut off, the game asks for what it does not hold: refused in the note.
+  {
+    const bytes = readFileSync(new URL('../data/replays/quit-mid-shuffle.korval-replay',
+                                       import.meta.url));
+    const page = await open(await replayLink(bytes, `${url}`), { device: Laptop });
+    await page.keyboard.press('Space');
+    assert.equal(await waitForExit(page), 1, 'the replay ends with Esc, as its game did');
+    const after = await page.evaluate(() => ({ keys: korvalTest.keysSent, hash: location.hash,
+                                               replay: korvalTest.lastReplay() }));
+    assert.deepEqual(after, { keys: 0, hash: '', replay: null }, 'a replay watched');
+    assert.equal((await noteSeen(page)).text, null, 'no note');
+    await page.close();
+    const damaged = await open(`${url}#replay=AAAA`, { device: Laptop });
+    assert.match((await noteSeen(damaged)).text ?? '', /The replay link is damaged/);
+    await damaged.close();
+    const cut = bytes.subarray(0, bytes.length - 5);
+    const misfit = await open(await replayLink(cut, `${url}`), { device: Laptop });
+    await misfit.keyboard.press('Space');
+    assert.equal(await waitForExit(misfit), 64, 'a replay cut short is refused');
+    assert.match((await noteSeen(misfit)).text ?? '', /the replay is truncated/);
+    await misfit.close();
   }
 
   // The table with Unix line ends: every value 0, so the shuffle stops with error 200.

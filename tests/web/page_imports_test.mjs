@@ -13,9 +13,9 @@ const web = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web')
 // 2: the notes and the cover, on the screen; 3: the ways in; 4: page.js, which joins them all.
 const Level = {
   'page/layout.js': 0, 'page/device_grid.js': 0, 'page/taps.js': 0, 'page/key_queue.js': 0,
-  'page/seed.js': 0, 'page/words.js': 0,
+  'page/seed.js': 0, 'page/words.js': 0, 'page/replay_link.js': 0,
   'page/screen.js': 1, 'page/audio.js': 1, 'page/game.js': 1, 'page/wakeups.js': 1,
-  'page/save_picture.js': 1,
+  'page/save_picture.js': 1, 'page/replays.js': 1,
   'page/status.js': 2,
   'page/keyboard.js': 3, 'page/touch_keys.js': 3, 'page/pads.js': 3,
   'page.js': 4,

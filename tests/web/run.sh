@@ -45,7 +45,7 @@ modules)
     exec node --test "$here/layout_rules_test.mjs" "$here/pads_test.mjs" "$here/contract_test.mjs" \
         "$here/seed_test.mjs" "$here/key_queue_test.mjs" "$here/taps_test.mjs" "$here/device_grid_test.mjs" \
         "$here/sound_test.mjs" "$here/save_picture_test.mjs" "$here/words_test.mjs" \
-        "$here/page_imports_test.mjs"
+        "$here/page_imports_test.mjs" "$here/replay_link_test.mjs"
     ;;
 serve)
     exec node --test "$here/serve_test.mjs"

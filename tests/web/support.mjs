@@ -2,7 +2,7 @@
 // Chromium through playwright-core, and reading the canvas.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -230,6 +230,39 @@ export function simPictures(sim, { seed, script, withTable = true }) {
   }
   rmSync(dir, { recursive: true, force: true });
   return { status, snaps };
+}
+
+// A replay the page recorded, played by korval-sim: its exit status, its snapshots, the replay
+// it records again as it plays, and its standard error.
+export function simReplay(sim, bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'korval-web-replay-'));
+  copyFileSync(join(sourceDir, 'data', 'vysl.txt'), join(dir, 'vysl.txt'));
+  writeFileSync(join(dir, 'page.korval-replay'), bytes);
+  let status = 0;
+  let stderr = '';
+  try {
+    execFileSync(sim, ['--replay', 'page.korval-replay', '--snap', 'snaps', '--record', 'again'],
+                 { cwd: dir, stdio: 'pipe' });
+  } catch (err) {
+    status = err.status;
+    stderr = String(err.stderr);
+  }
+  const snaps = [];
+  for (let i = 1; ; i++) {
+    try {
+      snaps.push(readFileSync(join(dir, 'snaps', String(i).padStart(4, '0') + '.png')));
+    } catch {
+      break;
+    }
+  }
+  let again = null;
+  try {
+    again = readFileSync(join(dir, 'again'));
+  } catch {
+    // none written
+  }
+  rmSync(dir, { recursive: true, force: true });
+  return { status, snaps, again, stderr };
 }
 
 // Ends a game the quickest way a player can, from its first wait for a key: Enter at the

@@ -41,17 +41,31 @@ export function compiledGame() {
   return compiled;
 }
 
+// The replay the game just ended left in its files (last.korval-replay), or null.
+export function readLastReplay() {
+  try {
+    return game ? game.FS.readFile('last.korval-replay') : null;
+  } catch {
+    return null;
+  }
+}
+
 // Runs a game: code, from compiledGame(); page, the page's side of the contract; table, the
-// speed table's bytes or null; seed, the page's ?seed= or null; onExit(code) once it ends;
+// speed table's bytes or null; seed, the page's ?seed= or null; replay, a replay's bytes to
+// play or null; onExit(code) once it ends;
 // note(text) for each of the game's own messages to the player; fail(message) when it cannot
 // start.
-export async function runGame({ code, page, table, seed, onExit, note, fail }) {
+export async function runGame({ code, page, table, seed, replay = null, onExit, note, fail }) {
   running = true;
   exitCode = null;
   const settings = {
     page,
-    arguments: seed !== null ? ['--seed', seed] : [],
-    preRun: [() => { if (table) settings.FS.writeFile('vysl.txt', table); }],
+    arguments: [...(seed !== null ? ['--seed', seed] : []),
+                ...(replay ? ['--replay', 'watched.korval-replay'] : [])],
+    preRun: [() => {
+      if (table) settings.FS.writeFile('vysl.txt', table);
+      if (replay) settings.FS.writeFile('watched.korval-replay', replay);
+    }],
     onExit,
     print: (text) => console.log(text),
     // The game's messages to the player ("korval: ...", the lines the desktop prints on

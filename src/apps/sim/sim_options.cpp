@@ -129,6 +129,9 @@ constexpr SimOption Options[] = {
      Keep<&SimOptions::tracePath>},
     {"--wav", "FILE", "the beeper over virtual time, 16-bit mono", Keep<&SimOptions::wavPath>},
     {"--max-seconds", "S", "stop after S virtual seconds (default 3600)", ReadMaxSeconds},
+    {"--record", "FILE", "write the run's replay to FILE", Keep<&SimOptions::recordPath>},
+    {"--replay", "FILE", "play a replay: its keys, clock and seed (no --keys, --clock, --seed)",
+     Keep<&SimOptions::replayPath>},
     {"--help", "", "print this text and exit (also -h)", ReadHelp},
 };
 
@@ -140,9 +143,17 @@ const SimOption* FindOption(std::string_view name) {
 }
 
 // What no single option can tell: the options that exclude or need each other.
-bool CheckTogether(const SimOptions& options, std::string& error) {
+bool CheckTogether(const SimOptions& options, const std::set<std::string_view>& given,
+                   std::string& error) {
     if (options.keys && options.keysPath) {
         error = "give --keys or --keys-file, not both";
+        return false;
+    }
+    // A replay answers the keys, the clock and the seed itself.
+    if (!options.replayPath.empty() &&
+        (options.keys || options.keysPath || options.seed || given.contains("--clock"))) {
+        error = "--replay plays the replay's keys, clock and seed: give no --keys, --keys-file, "
+                "--clock or --seed with it";
         return false;
     }
     if (options.snapOverwrite && options.snapDir.empty()) {
@@ -204,7 +215,7 @@ bool ParseSimOptions(int argc, char** argv, SimOptions& options, std::string& er
         }
         if (!option->read(value, options, error)) return false;
     }
-    return CheckTogether(options, error);
+    return CheckTogether(options, given, error);
 }
 
 bool ReadKeysFile(SimOptions& options, std::string& error) {

@@ -14,6 +14,7 @@ struct SimOptions {
     std::optional<std::string> keys;         // --keys
     std::optional<std::string> keysPath;     // --keys-file
     std::string snapDir, tracePath, wavPath; // empty: not written
+    std::string recordPath, replayPath;      // --record, --replay; empty: none
     bool snapOverwrite = false;
     double maxSeconds = 3600;
     std::string maxSecondsGiven; // --max-seconds as typed, for a message

@@ -163,6 +163,19 @@ bool SimOutputs::snapshot() {
     return true;
 }
 
+void SimOutputs::discard() {
+    if (stagingDir_.empty()) {
+        for (int i = 1; i <= snapCount_; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/%04d.png", i);
+            std::error_code ignored;
+            std::filesystem::remove(snapDir_ + name, ignored);
+        }
+    }
+    snapCount_ = 0;
+    dropStaging();
+}
+
 bool SimOutputs::finish(int64_t endMicros, bool snapshotsWhole) {
     bool finished = true;
     std::string error;

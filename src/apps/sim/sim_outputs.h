@@ -38,6 +38,9 @@ class SimOutputs {
     // replace an earlier set do so only when they are whole and every other output is
     // finished. False when any failed.
     bool finish(int64_t endMicros, bool snapshotsWhole);
+    // Writes nothing of this run: its snapshots are removed, the trace and WAV left unfinished
+    // (a replay found not to fit the game partway).
+    void discard();
 
   private:
     std::string snapDir_, tracePath_, wavPath_;
