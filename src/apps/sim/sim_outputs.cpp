@@ -164,7 +164,7 @@ bool SimOutputs::snapshot() {
 }
 
 void SimOutputs::discard() {
-    if (stagingDir_.empty()) {
+    if (newSet_.folder().empty()) {
         for (int i = 1; i <= snapCount_; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "/%04d.png", i);
@@ -173,7 +173,7 @@ void SimOutputs::discard() {
         }
     }
     snapCount_ = 0;
-    dropStaging();
+    newSet_.drop();
 }
 
 bool SimOutputs::finish(int64_t endMicros, bool snapshotsWhole) {
