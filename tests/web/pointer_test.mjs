@@ -38,8 +38,8 @@ const Able = {
 };
 
 // Each step at a blocking read: what the player does, and the keys korval-sim gets for it.
-// tap: a game pixel, double: tapped twice at once (the second lands on the instructions, to be
-// drained, or on the gauge, where it means nothing); press: a touch key (data-key); able: the
+// tap: a game pixel, double: tapped twice at once (the second, on the screen the first brought
+// up, counts for nothing); press: a touch key (data-key); able: the
 // touch keys shown able there;
 // stray: a tap there first that must send nothing; hide: 'visibility' or 'frozen', some
 // seconds after the step before, then a tap anywhere on the picture to resume.
@@ -245,8 +245,7 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
                                sent, { polling: 10 });
     const codes = step.keys.reduce((n, k) => n + (['Up', 'Down', 'Left', 'Right'].includes(k) ? 2 : 1), 0);
     const got = (await keysSent(page)) - sent;
-    if (step.double) assert.ok(got === codes || got === 2 * codes, `the double tap sent ${got}`);
-    else assert.equal(got, codes, `the tap means ${step.keys.join(' ')}`);
+    assert.equal(got, codes, `the tap means ${step.keys.join(' ')} (a double tap's second sends nothing)`);
     keys += step.keys.length;
     if (step.hide) resumedAt = await hideAndShow(page, cdp, step.hide);
   }
