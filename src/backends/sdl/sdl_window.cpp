@@ -122,6 +122,8 @@ void SdlWindow::close() {
     pending_ = {};
     pictureDirty_ = false;
     ownFullScreen_ = false;
+    paused_ = false;
+    note_.clear();
 }
 
 void SdlWindow::setPicture(const Picture& picture) {
@@ -185,5 +187,22 @@ void SdlWindow::readRefreshRate() {
 void SdlWindow::setPausedNote(bool paused) {
     if (window_ == nullptr) return;
     SDL_SetWindowTitle(window_, paused ? "KORVAL - Paused: press a key or click" : "KORVAL");
-    if (picture_) picture_->setSign(paused ? PausedSign : nullptr);
+    paused_ = paused;
+    showSign();
+}
+
+void SdlWindow::showNote(const std::string& words, int64_t untilMicros) {
+    note_ = words;
+    noteUntil_ = untilMicros;
+    showSign();
+}
+
+void SdlWindow::endNoteBy(int64_t nowMicros) {
+    if (note_.empty() || nowMicros < noteUntil_) return;
+    note_.clear();
+    showSign();
+}
+
+void SdlWindow::showSign() {
+    if (picture_) picture_->setSign(paused_ ? PausedSign : note_);
 }
