@@ -16,7 +16,7 @@ import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, refuseS
          sayForGame, showEnding, showPaused, showSoundOff, speak,
          watchStatus } from './page/status.js';
 import { showKeysThatAct, watchTouchKeys } from './page/touch_keys.js';
-import { screenWords } from './page/words.js';
+import { Screens, screenWords } from './page/words.js';
 import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
@@ -62,6 +62,9 @@ const page = {
 function keyActs(name) {
   if (coverUp() || paused) return true;
   if (!gameRunning()) return name === 'Enter' && endingShown();
+  // On the gauge the keyboard's Left and Right jump it to 10 and to 1 (PgUp and PgDn): on a
+  // touch key, with no sign of that, it looks like a fault. Up, Down and the levels do the job.
+  if (shownScreen === Screens.Gauge && (name === 'Left' || name === 'Right')) return false;
   return keysForPress(KorvalKeys.deviceKeyCodes(name)).length > 0;
 }
 
@@ -244,6 +247,7 @@ const saveButton = document.getElementById('save');
 saveButton.addEventListener('click', () => {
   saveButton.blur();
   savePicture(gamePicture())
+    .then(() => speak('Picture saved', { again: true }))
     .catch((err) => say('The picture could not be saved: ' + err.message));
 });
 

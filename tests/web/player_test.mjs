@@ -5,7 +5,8 @@
 // mark's second, the half second it shows, the verdict's two seconds; each reaches the game as
 // the keyboard's key would, and the pictures equal korval-sim's with that key at that time),
 // double-taps (a double tap or a double click at points of the instructions: the second never
-// lands on the gauge, which stays at 3), from-disk (the zip unpacked and opened as a file, and
+// lands on the gauge, which stays at 3), zoom (a pinch on a phone zooms and sends nothing; a
+// zoomed tap still hits its level), from-disk (the zip unpacked and opened as a file, and
 // the page in a frame sandboxed without an origin: the cover says why nothing starts and how to
 // play).
 import assert from 'node:assert/strict';
@@ -22,7 +23,7 @@ const Seed = 12;
 
 const [caseName, simArg, pageDir, zipArg] = process.argv.slice(2);
 const sim = simArg && resolve(simArg);
-const Cases = { 'pad-waits': padWaits, 'double-taps': doubleTaps, 'from-disk': fromDisk };
+const Cases = { 'pad-waits': padWaits, 'double-taps': doubleTaps, zoom, 'from-disk': fromDisk };
 if (!Cases[caseName] || !sim || !pageDir) {
   console.error(`usage: node player_test.mjs ${Object.keys(Cases).join('|')} KORVAL_SIM PAGE_DIR ZIP`);
   process.exit(64);
@@ -206,6 +207,57 @@ async function doubleTaps() {
         await page.close();
       }
     }
+  });
+}
+
+// ---- zoom ----
+
+// A pinch on a phone zooms the page (the viewport allows it) and sends no key; zoomed, the
+// picture stays where it was laid out, and a tap on the gauge's level 7 still means level 7.
+async function zoom() {
+  const { snaps } = simPictures(sim, { seed: Seed, script: ['Enter', 'Up', 'Up', 'Up', 'Up'] });
+  await withPage({ root: pageDir }, async ({ url, open }) => {
+    const page = await open(`${url}?seed=${Seed}`, { device: Phone });
+    const cdp = await page.context().newCDPSession(page);
+    await page.tap('#cover');
+    await waitForKeyWait(page, 1);
+    const rect = () => page.evaluate(() => {
+      const { x, y, width, height } = document.getElementById('screen').getBoundingClientRect();
+      return { x, y, width, height };
+    });
+    const before = await rect();
+    // The layout's point of a game pixel's middle, and where it shows on the zoomed screen.
+    const layoutPoint = ([x, y]) => ({ x: before.x + (x + 0.5) * before.width / 640,
+                                       y: before.y + (y + 0.5) * before.height / 480 });
+    const level7 = layoutPoint([265, 420 - 40 * 7]);
+    // Two fingers spreading over the picture; headless Chromium zooms on no pinch, so the zoom a
+    // pinch makes is then set as DevTools' emulation sets it.
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+    await touch('touchStart', [[level7.x - 10, level7.y], [level7.x + 10, level7.y]]);
+    for (let d = 20; d <= 80; d += 20)
+      await touch('touchMove', [[level7.x - d, level7.y], [level7.x + d, level7.y]]);
+    await touch('touchEnd', []);
+    await cdp.send('Emulation.setPageScaleFactor', { pageScaleFactor: 2 });
+    await page.waitForFunction(() => visualViewport.scale > 1.5, null, { polling: 20 });
+    assert.deepEqual(await page.evaluate(() => ({ sent: korvalTest.keysSent, waits: korvalTest.keyWaits })),
+                     { sent: 0, waits: 1 }, 'the pinch sends nothing');
+    assert.deepEqual(await rect(), before, 'the picture stays laid out');
+    // A layout point as the DevTools protocol's touches take it: CSS pixels from the zoomed
+    // view's corner.
+    const onScreen = async (point) => {
+      const v = await page.evaluate(() => ({ x: visualViewport.offsetLeft, y: visualViewport.offsetTop }));
+      return [point.x - v.x, point.y - v.y];
+    };
+    await page.touchscreen.tap(...await onScreen(layoutPoint([150, 100])));
+    await waitForKeyWait(page, 2);
+    await expectScreen(page, snaps[1], 'the gauge after a zoomed tap');
+    await page.touchscreen.tap(...await onScreen(level7));
+    await page.waitForFunction(() => korvalTest.keysSent >= 9, null, { polling: 10 });
+    await waitForKeyWait(page, 3);
+    assert.equal(await page.evaluate(() => korvalTest.keysSent), 9, 'Enter, then four Ups');
+    await expectScreen(page, snaps[5], 'the gauge at 7 by a zoomed tap');
+    expectNoPageErrors(page);
   });
 }
 

@@ -30,7 +30,7 @@ const HiddenMs = 20000;
 // The touch keys (data-key) that act at each screen; the rest show as unable.
 const Able = {
   instructions: ['Enter'],
-  gauge: ['Enter', 'Up', 'Down', 'Left', 'Right'],
+  gauge: ['Enter', 'Up', 'Down'], // Left and Right would jump it to 10 and 1 unseen
   shuffle: ['Esc', 'N', 'P', 'Down'],
   choice: ['Enter', 'Left', 'Right'],
   menu: ['Enter', 'Esc', 'N', 'Up', 'Down'],

@@ -23,7 +23,8 @@
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
 #   run.sh player CASE SIM   what players do that the rounds do not: a pad in the long waits,
-#                            double taps, the zip opened from disk (player_test.mjs)
+#                            double taps, a zoomed phone, the zip opened from disk
+#                            (player_test.mjs)
 #   run.sh ratio ENGINE      the picture at the device pixel ratios of laptops and phones in
 #                            chromium or gecko, against screenshots (pixel_ratio_test.mjs)
 set -euo pipefail

@@ -15,10 +15,11 @@ const live = document.getElementById('live');
 let spoken = null;
 
 // Says text in the live region (politely: a screen reader waits for a pause in its speech);
-// the same words again only once others came between.
-export function speak(text) {
-  if (!text || text === spoken) return;
+// the same words again only once others came between, unless again (a second save is news).
+export function speak(text, { again = false } = {}) {
+  if (!text || (text === spoken && !again)) return;
   spoken = text;
+  if (again) live.textContent = '';
   live.textContent = text;
 }
 
