@@ -26,7 +26,7 @@ const Screens = [
   { name: 'desktop at 1.25', ratio: 1.25, touch: false, sizes: [[1536, 730, 0.85]] },
   { name: 'dense desktop', ratio: 2, touch: false, sizes: [[1280, 800, 0.85]] },
 ];
-const KeyNames = ['Enter', 'Quit (Esc)', 'New speed (N)', 'Pause (P)', 'Up', 'Down', 'Left',
+const KeyNames = ['Enter', 'Quit (Esc)', 'New game (N)', 'Pause (P)', 'Up', 'Down', 'Left',
                   'Right'];
 const Apart = 20; // CSS px at least between Quit and Enter or an arrow
 
@@ -143,7 +143,7 @@ function check(m, screen, least, what) {
       }
     }
     const quit = keys.find((b) => b.name === 'Quit (Esc)');
-    for (const b of keys.filter((k) => !['Quit (Esc)', 'New speed (N)', 'Pause (P)'].includes(k.name)))
+    for (const b of keys.filter((k) => !['Quit (Esc)', 'New game (N)', 'Pause (P)'].includes(k.name)))
       assert.ok(gap(quit, b) >= Apart, `${what}: Quit ${gap(quit, b)} px from ${b.name}`);
     if (!upright) assert.equal(m.turnHint, false, `${what}: no hint to turn sideways`);
     assert.deepEqual(m.touchActions, ['pinch-zoom'], `${what}: touching never scrolls; a pinch zooms`);

@@ -6,7 +6,8 @@
 // the keyboard's key would, and the pictures equal korval-sim's with that key at that time),
 // double-taps (a double tap or a double click at points of the instructions: the second never
 // lands on the gauge, which stays at 3), zoom (a pinch on a phone zooms and sends nothing; a
-// zoomed tap still hits its level), from-disk (the zip unpacked and opened as a file, and
+// zoomed tap still hits its level), full-screen ("Full screen" becoming "Exit full screen" moves
+// nothing), from-disk (the zip unpacked and opened as a file, and
 // the page in a frame sandboxed without an origin: the cover says why nothing starts and how to
 // play).
 import assert from 'node:assert/strict';
@@ -23,7 +24,8 @@ const Seed = 12;
 
 const [caseName, simArg, pageDir, zipArg] = process.argv.slice(2);
 const sim = simArg && resolve(simArg);
-const Cases = { 'pad-waits': padWaits, 'double-taps': doubleTaps, zoom, 'from-disk': fromDisk };
+const Cases = { 'pad-waits': padWaits, 'double-taps': doubleTaps, zoom, 'full-screen': fullScreen,
+                'from-disk': fromDisk };
 if (!Cases[caseName] || !sim || !pageDir) {
   console.error(`usage: node player_test.mjs ${Object.keys(Cases).join('|')} KORVAL_SIM PAGE_DIR ZIP`);
   process.exit(64);
@@ -257,6 +259,26 @@ async function zoom() {
     await waitForKeyWait(page, 3);
     assert.equal(await page.evaluate(() => korvalTest.keysSent), 9, 'Enter, then four Ups');
     await expectScreen(page, snaps[5], 'the gauge at 7 by a zoomed tap');
+    expectNoPageErrors(page);
+  });
+}
+
+// ---- full-screen ----
+
+// "Full screen" on a 1280 x 720 window at ratio 1.5: its label becomes "Exit full screen", and
+// the picture stays where it was, to the pixel (the window keeps its size here).
+async function fullScreen() {
+  await withPage({ root: pageDir }, async ({ open, url }) => {
+    const page = await open(url, { device: { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1.5 } });
+    const rect = () => page.evaluate(() => {
+      const { x, y, width, height } = document.getElementById('screen').getBoundingClientRect();
+      return { x, y, width, height, viewport: `${innerWidth}x${innerHeight}` };
+    });
+    const before = await rect();
+    await page.click('#full');
+    await page.waitForFunction(() => document.getElementById('full').textContent === 'Exit full screen');
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.deepEqual(await rect(), before, 'the picture stays put');
     expectNoPageErrors(page);
   });
 }

@@ -4,7 +4,7 @@
 // where the instructions were sends nothing on the gauge; a tap on the level shown starts; a tap
 // on the marked shell with the arrow on another wins; a tap on the menu's Quit row), tap-lost (a
 // tap on the gauge's 7, then on 7 again: a round at speed 7; a tap on another shell loses; the
-// touch key "New speed" takes the menu's middle row; a tap on the shell under the arrow, then
+// touch key "New game" takes the menu's middle row; a tap on the shell under the arrow, then
 // the touch key "Quit" takes the menu's Quit row), hidden and frozen (the page hidden for 20 s
 // mid-shuffle, by its visibility or as a frozen page, then shown: it stays still until a tap,
 // which only resumes).
@@ -205,7 +205,8 @@ async function hideAndShow(page, cdp, how) {
   await expectAble(page, ['Up', 'Left', 'Right', 'Down', 'Esc', 'N', 'P', 'Enter'],
                    `${how}: held, every key resumes`);
   assert.ok(!shown.waiting, 'mid-shuffle');
-  assert.ok(await page.isVisible('#paused'), 'the note "Paused: tap or press a key"');
+  assert.equal(await page.textContent('#paused'), 'Paused: tap to go on', 'the note, in a touch screen\'s words');
+  assert.ok(await page.isVisible('#paused'), 'the note shows');
   await page.touchscreen.tap(...Object.values(await pagePoint(page, [320, 100])));
   await page.waitForFunction(() => !korvalTest.paused, null, { polling: 20 });
   assert.equal(await keysSent(page), shown.sent, 'the resuming tap reaches no further');
