@@ -133,6 +133,18 @@ placed() {
         "$out"
 }
 
+# The window manager's frame around the game's window: "LEFT RIGHT TOP BOTTOM", once it is set.
+frame_extents() {
+    local extents=""
+    for _ in $(seq 100); do
+        extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+        [ -n "$extents" ] && break
+        sleep 0.1
+    done
+    [ -n "$extents" ] || fail "no frame extents from the window manager"
+    echo "${extents//,/ }"
+}
+
 xkey() {
     case "$1" in
     Enter) echo Return ;;
@@ -357,18 +369,6 @@ for wm in "${window_managers[@]}"; do
     check_fit 1280x1000 "$wm" "$([ -z "$wm" ] && echo 600x420)"
     check_fit 1000x800 "$wm"
 done
-
-# The window manager's frame around the game's window: "LEFT RIGHT TOP BOTTOM", once it is set.
-frame_extents() {
-    local extents=""
-    for _ in $(seq 100); do
-        extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
-        [ -n "$extents" ] && break
-        sleep 0.1
-    done
-    [ -n "$extents" ] || fail "no frame extents from the window manager"
-    echo "${extents//,/ }"
-}
 
 # Under a window manager: the window opens with its frame inside the screen (2x and a frame do
 # not fit 1280 x 1024, 1x does), and the click that gives it the focus back from another
