@@ -9,7 +9,7 @@ import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameEx
 import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
          takeAudio, unlockAudio } from './page/audio.js';
 import { isModifier, watchKeyboard } from './page/keyboard.js';
-import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
+import { lookForPads, padReads, readPads, startPads } from './page/pads.js';
 import { gamePicture, place, sharpDifference, show, watchScreen } from './page/screen.js';
 import { keepReplay, lastReplay, linkedReplay, watchReplays } from './page/replays.js';
 import { savePicture } from './page/save_picture.js';
@@ -18,7 +18,7 @@ import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, refuseS
          sayForGame, showEnding, showPaused, showSoundOff, speak,
          watchStatus } from './page/status.js';
 import { showKeysThatAct, watchTouchKeys } from './page/touch_keys.js';
-import { screenWords } from './page/words.js';
+import { Screens, screenWords } from './page/words.js';
 import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
@@ -40,7 +40,7 @@ const page = {
     return wakeups.takeKeys(capacity);
   },
   whenKey(wake) {
-    if (wakeups.whenKey(wake)) watchPads();
+    wakeups.whenKey(wake);
   },
   sleep(untilMs, wake) {
     readPads();
@@ -50,6 +50,10 @@ const page = {
   audioRun: runAudio,
   // What the game shows as it waits: said in words, and its keys that act shown so.
   screen(screen, value, won, lost) {
+    if (screen !== shownScreen) {
+      shownScreen = screen;
+      tapsCountFrom = performance.now() + TapSettleMs;
+    }
     speak(screenWords(screen, value, won, lost));
     showKeys();
   },
@@ -60,6 +64,9 @@ const page = {
 function keyActs(name) {
   if (coverUp() || paused) return true;
   if (!gameRunning()) return name === 'Enter' && endingShown();
+  // On the gauge the keyboard's Left and Right jump it to 10 and to 1 (PgUp and PgDn): on a
+  // touch key, with no sign of that, it looks like a fault. Up, Down and the levels do the job.
+  if (shownScreen === Screens.Gauge && (name === 'Left' || name === 'Right')) return false;
   return keysForPress(KorvalKeys.deviceKeyCodes(name)).length > 0;
 }
 
@@ -75,11 +82,29 @@ function showKeys() {
   });
 }
 
+// A touch or a click counts only on the screen the finger saw: one that came down before the
+// game's screen changed (the title, the instructions, the gauge, ...), or within TapSettleMs
+// after, does nothing there, so the second tap of a double tap on the instructions never lands
+// on the gauge. A screen's value (the gauge's level, the arrow's slot) is no change: taps that
+// step the gauge come as fast as the player likes.
+const TapSettleMs = 300;
+let shownScreen = null; // the screen the game last declared
+let tapsCountFrom = 0;  // performance.now() from which a touch counts on it
+let tapsDropped = 0;    // touches that came too soon, over the page's life
+
+function tapCounts(downAt) {
+  if (downAt === undefined || coverUp() || paused || !gameRunning() || downAt >= tapsCountFrom)
+    return true;
+  tapsDropped++;
+  return false;
+}
+
 // An on-screen key, a tap on the picture or a pad's button, by name (KorvalKeys.DeviceKeys).
 // Pressed with the cover up, any of them starts the game; at the end, Enter plays again. A
 // touch key does what its label says where the game waits (Quit at the menu takes its Quit
 // row), and nothing where it is shown unable; a pad's button is its key, as typed.
-function pressDeviceKey(name, { touch = false } = {}) {
+function pressDeviceKey(name, { touch = false, downAt } = {}) {
+  if (!tapCounts(downAt)) return;
   if (coverUp()) { start(); return; }
   if (!gameRunning()) {
     if (name === 'Enter' && endingShown()) start();
@@ -91,7 +116,8 @@ function pressDeviceKey(name, { touch = false } = {}) {
 
 // A tap on the picture at game pixel (x, y): on the cover and at the end as Enter; in a game,
 // the keys its screen declares for that point.
-function tapPicture(x, y) {
+function tapPicture(x, y, downAt) {
+  if (!tapCounts(downAt)) return;
   if (coverUp() || !gameRunning()) { pressDeviceKey('Enter'); return; }
   send(keysForTap(x, y));
 }
@@ -117,7 +143,6 @@ function pageHidden() {
   holdAudio(true);
   showPaused(true);
   showKeys();
-  watchPads();
 }
 
 function resumeFromHold() {
@@ -208,6 +233,7 @@ async function start() {
   replayToPlay = null;
   watching = replay !== null;
   wakeups.newGame();
+  shownScreen = null;
   firstShowAt = null;
   games++;
   // runGame marks the game running before its first wait, so nothing starts another.
@@ -225,7 +251,6 @@ function finish(code, words = null) {
   keepReplay(watching ? null : readLastReplay());
   showEnding(code, words);
   showKeys();
-  watchPads();
 }
 
 watchScreen({ drawSharp });
@@ -235,9 +260,9 @@ place();
 if (seed.refused) refuseStart(seed.refused);
 watchKeyboard({ start, running: gameRunning, send, playAgain: start,
                 acts: (codes) => keysForPress(codes).length > 0 });
-watchTouchKeys({ press: (name) => pressDeviceKey(name, { touch: true }), tap: tapPicture });
-startPads({ onPress: pressDeviceKey,
-            frames: () => paused || wakeups.waitingForKey() || !gameRunning() });
+watchTouchKeys({ press: (name, downAt) => pressDeviceKey(name, { touch: true, downAt }),
+                 tap: tapPicture });
+startPads({ onPress: pressDeviceKey });
 startAudio({ renderSamples, onSoundOff: showSoundOff });
 compileGame();
 
@@ -247,6 +272,7 @@ const saveButton = document.getElementById('save');
 saveButton.addEventListener('click', () => {
   saveButton.blur();
   savePicture(gamePicture())
+    .then(() => speak('Picture saved', { again: true }))
     .catch((err) => say('The picture could not be saved: ' + err.message));
 });
 
@@ -270,6 +296,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   keyWaits        times it blocked for a key with none pending
 //   waitingForKey   it is blocked for a key now
 //   keyWaitAt       performance.now() when it last blocked for a key
+//   sleeps          waits for a time it began
+//   sleepMs         the length (ms) of its wait for a time now on; null when it waits for none
 //   firstShowAt     performance.now() when it first put up a picture
 //   padReads        times the pads were read, over every game
 //   startsRefused   starts refused for a bad ?seed=, over the page's life
@@ -277,6 +305,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   paused          the game stands still after the page was hidden, until a tap or a key
 //   pauses          times hiding paused a game, over the page's life
 //   gameNowMs       the game's clock now (ms): the page's less every hold
+//   tapsCountFrom   performance.now() from which a touch counts on the game's screen now
+//   tapsDropped     touches that came down too soon after the screen changed, over the page's life
 // Functions:
 //   captureAudio()  collect the samples handed to the page's audio graph from now on
 //   takeAudio()     stop, and return { rate, path ('audio worklet' or 'script processor'),
@@ -296,6 +326,8 @@ window.korvalTest = Object.freeze({
   get keyWaits() { return wakeups.figures().keyWaits; },
   get waitingForKey() { return wakeups.waitingForKey(); },
   get keyWaitAt() { return wakeups.figures().keyWaitAt; },
+  get sleeps() { return wakeups.figures().sleeps; },
+  get sleepMs() { return wakeups.figures().sleepMs; },
   get firstShowAt() { return firstShowAt; },
   get padReads() { return padReads(); },
   get startsRefused() { return startsRefused; },
@@ -303,6 +335,8 @@ window.korvalTest = Object.freeze({
   get paused() { return paused; },
   get pauses() { return pausesTaken; },
   get gameNowMs() { return wakeups.now(); },
+  get tapsCountFrom() { return tapsCountFrom; },
+  get tapsDropped() { return tapsDropped; },
   captureAudio,
   takeAudio,
   logFrames() { frameLog = []; },

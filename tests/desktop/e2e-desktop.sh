@@ -56,9 +56,9 @@ esac
 # whatever the shells do (in the choice or the menu it would do nothing).
 keys=(Enter 5 Up Down 9 Enter)
 
-for tool in Xvfb xdotool import compare convert openbox; do
+for tool in Xvfb xdotool import compare convert openbox xprop xlogo; do
     if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (Debian: xvfb xdotool imagemagick openbox)"
+        echo "skipped: $tool is not installed (Debian: xvfb xdotool imagemagick openbox x11-utils x11-apps)"
         exit 77
     fi
 done
@@ -129,6 +129,18 @@ placed() {
     local picture=$1 scale=$2 size=$3 out=$4
     convert "$picture" -sample "${scale}00%" -background black -gravity center -extent "$size" \
         "$out"
+}
+
+# The window manager's frame around the game's window: "LEFT RIGHT TOP BOTTOM", once it is set.
+frame_extents() {
+    local extents=""
+    for _ in $(seq 100); do
+        extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+        [ -n "$extents" ] && break
+        sleep 0.1
+    done
+    [ -n "$extents" ] || fail "no frame extents from the window manager"
+    echo "${extents//,/ }"
 }
 
 xkey() {
@@ -297,12 +309,16 @@ check_fit() {
     local screen=$1 wm=${2:-} shrunk=${3:-}
     local name="fit-$screen${wm:+-$wm}"
     local screen_w=${screen%x*} screen_h=${screen#*x}
-    local scale=$((screen_w / 640 < screen_h / 480 ? screen_w / 640 : screen_h / 480))
-    local width=$((640 * scale)) height=$((480 * scale))
+    local left=0 right=0 top=0 bottom=0
     mkdir -p "$work/$name"
-    placed "${snaps[0]}" "$scale" "${width}x${height}" "$work/$name/window-ref.png"
     start_x "$screen" "$wm"
     start_game "$name"
+    # The window opens at the largest whole scale at which it fits the screen with its frame.
+    [ -n "$wm" ] && read -r left right top bottom < <(frame_extents)
+    local room_w=$((screen_w - left - right)) room_h=$((screen_h - top - bottom))
+    local scale=$((room_w / 640 < room_h / 480 ? room_w / 640 : room_h / 480))
+    local width=$((640 * scale)) height=$((480 * scale))
+    placed "${snaps[0]}" "$scale" "${width}x${height}" "$work/$name/window-ref.png"
     expect_size "${width}x${height}"
     expect_screen "$work/$name/window-ref.png" "$work/$name/window.png"
     xdotool key alt+Return
@@ -343,6 +359,45 @@ for wm in "${window_managers[@]}"; do
     check_fit 1280x1000 "$wm" "$([ -z "$wm" ] && echo 600x420)"
     check_fit 1000x800 "$wm"
 done
+
+# Under a window manager: the window opens with its frame inside the screen (2x and a frame do
+# not fit 1280 x 1024, 1x does), and the click that gives it the focus back from another
+# client acts too: at the instructions it is Enter, and the gauge follows.
+check_place_and_focus_click() {
+    local name=place-openbox frame left right top bottom x y width height
+    start_x 1280x1024 openbox
+    start_game "$name"
+    read -r x y width height < <(xdotool getwindowgeometry "$window" | awk '
+        /Position/ { split($2, p, ",") } /Geometry/ { split($2, g, "x") }
+        END { print p[1], p[2], g[1], g[2] }')
+    read -r left right top bottom < <(frame_extents)
+    frame="$left,$right,$top,$bottom"
+    if [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] ||
+        [ $((x + width + right)) -gt 1280 ] || [ $((y + height + bottom)) -gt 1024 ]; then
+        fail "the framed window ${width}x${height}+$x+$y (frame $frame) is not inside 1280x1024"
+    fi
+    placed "${snaps[0]}" 1 "${width}x${height}" "$work/$name/instructions-ref.png"
+    placed "${snaps[1]}" 1 "${width}x${height}" "$work/$name/gauge-ref.png"
+    expect_screen "$work/$name/instructions-ref.png" "$work/$name/instructions.png"
+    xlogo -geometry 200x200+0+0 &
+    local other_pid=$! other=""
+    for _ in $(seq 100); do
+        other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
+        [ -n "$other" ] && break
+        sleep 0.1
+    done
+    [ -n "$other" ] || fail "xlogo did not show"
+    xdotool windowactivate --sync "$other"
+    [ "$(xdotool getwindowfocus)" != "$window" ] || fail "the game kept the focus"
+    xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) click 1
+    expect_screen "$work/$name/gauge-ref.png" "$work/$name/gauge.png"
+    kill "$other_pid" 2>/dev/null || true
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    stop_x
+    echo "under openbox on 1280x1024: ${width}x${height}+$x+$y, frame $frame inside; the focus click acts"
+}
+[ "$part" = wm ] && check_place_and_focus_click
 
 case "$part" in bare | wm) passed=1; exit 0 ;; esac
 

@@ -7,8 +7,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/common/console_font_file.h"
@@ -102,6 +104,68 @@ TEST(PauseSign, TheWindowDimsThePictureUnderItsWordsAndGivesItBackWhole) {
             EXPECT_EQ(frame, framed) << "the game's pixels are the game's";
             window.setPausedNote(false);
             EXPECT_TRUE(TakeShot(sdlWindow).pixels == before.pixels) << "the picture given back";
+        }
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// F12's note, as the window shows it: over the dimmed picture like the pause's sign, its words
+// inside the picture at the window's smallest size however long the file's name; the pause's
+// sign stands over it while the game is held; at its time the picture comes back whole.
+TEST(PictureNote, StandsOverThePictureForItsTimeThenGivesItBack) {
+    if (!HaveOffscreenVideo()) GTEST_SKIP() << "this SDL has no offscreen video driver";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    UseStockConsoleFont();
+    std::vector<uint8_t> frame(static_cast<size_t>(ScreenWidth) * ScreenHeight, LightGray);
+    const char* const notes[] = {"Picture saved: korval-20261218-023000-12.png",
+                                 "Picture not saved: Permission denied"};
+    {
+        SdlWindow window;
+        if (!window.open()) GTEST_SKIP() << "the offscreen window did not open";
+        SDL_Window* sdlWindow = OpenedWindow();
+        ASSERT_NE(sdlWindow, nullptr);
+        for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1366, 768}}) {
+            SDL_SetWindowSize(sdlWindow, width, height);
+            window.setPicture({frame.data(), ScreenWidth, ScreenHeight});
+            window.show(0);
+            window.redraw();
+            const Shot before = TakeShot(sdlWindow);
+            ASSERT_GT(before.width, 0);
+            // The picture's columns: its grey, not the black around it.
+            const int middle = before.height / 2;
+            int left = before.width, right = -1;
+            for (int x = 0; x < before.width; ++x)
+                if ((before.pixels[static_cast<size_t>(middle) * before.width + x] & 0xFFFFFFu) !=
+                    0) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            for (const char* note : notes) {
+                SCOPED_TRACE(std::string(note) + " at " + std::to_string(width));
+                window.showNote(note, 5'000'000);
+                const Shot shown = TakeShot(sdlWindow);
+                const uint32_t white = shown.pixels[0] | 0xFFFFFFu;
+                int words = 0, outside = 0;
+                for (int y = 0; y < shown.height; ++y)
+                    for (int x = 0; x < shown.width; ++x) {
+                        const uint32_t p = shown.pixels[static_cast<size_t>(y) * shown.width + x];
+                        if ((p | before.amask) != (white | before.amask)) continue;
+                        ++words;
+                        if (x < left || x > right) ++outside;
+                    }
+                EXPECT_GT(words, 300) << "the words";
+                EXPECT_EQ(outside, 0) << "the words inside the picture";
+                window.endNoteBy(4'999'999);
+                EXPECT_TRUE(TakeShot(sdlWindow).pixels == shown.pixels)
+                    << "still up before its time";
+                window.setPausedNote(true);
+                window.setPausedNote(false);
+                EXPECT_TRUE(TakeShot(sdlWindow).pixels == shown.pixels) << "back after a pause";
+                window.endNoteBy(5'000'000);
+                EXPECT_TRUE(TakeShot(sdlWindow).pixels == before.pixels)
+                    << "the picture given back";
+                EXPECT_EQ(window.noteUntil(), -1);
+            }
         }
     }
     unsetenv("SDL_VIDEODRIVER");

@@ -2,21 +2,25 @@
 // korval-sim's virtual clock. F12 at the gauge and at the choice saves korval-sim's snapshot of
 // the same step byte for byte, F12 in the shuffle saves a picture too, and none of them touches
 // the game: its trace, time of day included, and its output stay korval-sim's, though each save
-// takes a second of the clock. A pictures folder that cannot be written costs one line on
-// standard error and nothing else. The games run in a child process, as nobody when the test
-// runs as root (root may write in any folder).
+// takes a second of the clock. Each save puts its sign over the window's picture. A pictures
+// folder that cannot be written, or a file-size limit (ulimit -f), costs one line on standard
+// error and nothing else: no part file, no signal. The games run in a child process, as nobody
+// when the test runs as root (root may write in any folder).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,7 +48,11 @@ class PicturePlayer : public SdlBackend {
         : keys_(std::move(keys)), savesAt_(std::move(savesAt)), inShuffle_(inShuffle) {}
 
     int saves = 0;
+    int signs = 0; // saves after which the window showed the picture dimmed under a sign
     bool opened = false;
+    // The game's file-size limit (ulimit -f) while it saves; the test's own trace file is
+    // written all along, so the limit holds only there, where the game writes a file.
+    rlim_t fileSizeLimit = RLIM_INFINITY;
 
     bool openScreen() override {
         opened = SdlBackend::openScreen();
@@ -81,7 +89,19 @@ class PicturePlayer : public SdlBackend {
 
   protected:
     void savePicture(const Picture& picture) override {
+        const std::vector<uint32_t> before = WindowPixels();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = std::min(fileSizeLimit, limit.rlim_max);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(123);
         SdlBackend::savePicture(picture);
+        if (setrlimit(RLIMIT_FSIZE, &unlimited) != 0) _exit(124);
+        const std::vector<uint32_t> after = WindowPixels();
+        size_t dimmed = 0;
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+            dimmed += before[i] != 0 && after[i] == ((before[i] >> 1) & 0x7F7F7F7Fu);
+        signs += dimmed > before.size() / 3;
         ++saves;
         virtualMicros_ += 1'000'000;
     }
@@ -91,6 +111,21 @@ class PicturePlayer : public SdlBackend {
     }
 
   private:
+    // The window's pixels, alpha left out.
+    static std::vector<uint32_t> WindowPixels() {
+        std::vector<uint32_t> pixels;
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; id < 100 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+        SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface == nullptr || surface->format->BytesPerPixel != 4) return pixels;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x) pixels.push_back(row[x] & ~surface->format->Amask);
+        }
+        return pixels;
+    }
+
     std::vector<SDL_Keycode> keys_;
     std::vector<size_t> savesAt_;
     bool inShuffle_;
@@ -108,7 +143,9 @@ class PictureSave : public DesktopBesideSim {
   protected:
     // The game in a child process (as nobody under root), with HOME and XDG_CONFIG_HOME in the
     // scratch folder; its output, error and trace from files.
-    Played Play(const std::vector<size_t>& savesAt, bool inShuffle) {
+    // fileSizeLimit: the game's (ulimit -f), in bytes.
+    Played Play(const std::vector<size_t>& savesAt, bool inShuffle,
+                rlim_t fileSizeLimit = RLIM_INFINITY) {
         const fs::path out = sim.path() / "out";
         fs::create_directories(out);
         fs::permissions(out, fs::perms::all);
@@ -128,10 +165,11 @@ class PictureSave : public DesktopBesideSim {
             PicturePlayer player(
                 {SDLK_RETURN, SDLK_RETURN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, savesAt,
                 inShuffle);
+            player.fileSizeLimit = fileSizeLimit;
             const DesktopRun run = PlayDesktop(player, Seed);
             std::ofstream(out / "stdout")
                 << run.output << "player: opened " << (player.opened ? 1 : 0) << ", saves "
-                << player.saves << "\n";
+                << player.saves << ", signs " << player.signs << "\n";
             std::ofstream(out / "trace") << run.trace;
             std::fflush(stderr);
             _exit(run.code);
@@ -179,7 +217,8 @@ TEST_F(PictureSave, F12SavesKorvalSimsSnapshotAndNeverTouchesTheGame) {
     Played played = Play({GaugeRead, ChoiceRead}, true);
     if (played.out.find("player: opened 0") != std::string::npos)
         GTEST_SKIP() << "the offscreen window did not open";
-    EXPECT_NE(played.out.find("player: opened 1, saves 3"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("player: opened 1, saves 3, signs 3"), std::string::npos)
+        << played.out;
     EXPECT_EQ(played.status, 1) << played.err;
     EXPECT_EQ(played.err, "");
     std::string rest;
@@ -220,7 +259,100 @@ TEST_F(PictureSave, F12SavesKorvalSimsSnapshotAndNeverTouchesTheGame) {
     EXPECT_EQ(rest, simOutput);
     EXPECT_TRUE(played.trace == simTrace) << "the desktop's trace differs from korval-sim's";
     EXPECT_TRUE(fs::is_empty(pictures));
+    EXPECT_NE(played.out.find("player: opened 1, saves 1, signs 1"), std::string::npos)
+        << "the failure's sign: " << played.out;
     fs::permissions(pictures, fs::perms::all);
+
+    // ---- A file-size limit smaller than the picture: a failed save, not the game's end ----
+    played = Play({GaugeRead, ChoiceRead}, false, 1024);
+    EXPECT_EQ(played.status, 1) << played.err;
+    EXPECT_EQ(played.err, "korval: cannot save the picture in " + pictures.string() +
+                              ": File too large\n"
+                              "korval: cannot save the picture in " +
+                              pictures.string() + ": File too large\n");
+    rest.clear();
+    EXPECT_TRUE(SavedPictures(played.out, rest).empty());
+    EXPECT_EQ(rest, simOutput);
+    EXPECT_TRUE(played.trace == simTrace) << "the desktop's trace differs from korval-sim's";
+    EXPECT_TRUE(fs::is_empty(pictures)) << "no part file left";
+    EXPECT_NE(played.out.find("player: opened 1, saves 2, signs 2"), std::string::npos)
+        << played.out;
+}
+
+// Where a picture goes, by what the player's account names: the pictures folder of
+// user-dirs.dirs, else $XDG_PICTURES_DIR, else ~/Pictures (made when missing), else the home
+// folder; never the working folder, which from a desktop menu is the package's.
+TEST(PicturesFolder, FollowsTheAccountNeverTheWorkingFolder) {
+    const fs::path scratch =
+        fs::temp_directory_path() / ("korval-folders-" + std::to_string(getpid()));
+    const char* const names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_PICTURES_DIR"};
+    std::vector<std::optional<std::string>> kept;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        kept.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+    const fs::path home = scratch / "home";
+    const struct {
+        const char* name;
+        const char* userDirs;  // the text of ~/.config/user-dirs.dirs; none when null
+        const char* envFolder; // $XDG_PICTURES_DIR, under the home folder unless absolute
+        const char* fileAt;    // a plain file here, under the home folder
+        const char* folderAt;  // a folder here, under the home folder
+        const char* homeValue; // $HOME: "home", "" (unset) or as given
+        const char* wanted;    // under the home folder; "-" for none
+    } cases[] = {
+        {"user-dirs names a folder", "XDG_PICTURES_DIR=\"$HOME/Shots\"\n", nullptr, nullptr,
+         "Shots", "home", "Shots"},
+        {"user-dirs names a file", "XDG_PICTURES_DIR=\"$HOME/Shots\"\n", nullptr, "Shots", nullptr,
+         "home", "Pictures"},
+        {"user-dirs names a folder that is not there", "XDG_PICTURES_DIR=\"/nowhere/at/all\"\n",
+         nullptr, nullptr, nullptr, "home", "Pictures"},
+        {"no user-dirs, $XDG_PICTURES_DIR a folder", nullptr, "/Env shots", nullptr, "Env shots",
+         "home", "Env shots"},
+        {"user-dirs before $XDG_PICTURES_DIR", "XDG_PICTURES_DIR=\"$HOME/Shots\"\n", "/Env shots",
+         nullptr, "Shots", "home", "Shots"},
+        {"a relative $XDG_PICTURES_DIR", nullptr, "Env shots", nullptr, "Env shots", "home",
+         "Pictures"},
+        {"nothing named: ~/Pictures made", nullptr, nullptr, nullptr, nullptr, "home", "Pictures"},
+        {"~/Pictures a file: the home folder", nullptr, nullptr, "Pictures", nullptr, "home", ""},
+        {"no HOME: nowhere", nullptr, nullptr, nullptr, nullptr, "", "-"},
+        {"a relative HOME: nowhere", nullptr, nullptr, nullptr, nullptr, "relative/home", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch);
+        fs::create_directories(home / ".config");
+        if (c.userDirs != nullptr) std::ofstream(home / ".config" / "user-dirs.dirs") << c.userDirs;
+        if (c.fileAt != nullptr) std::ofstream(home / c.fileAt) << "a file\n";
+        if (c.folderAt != nullptr) fs::create_directories(home / c.folderAt);
+        if (std::string(c.homeValue) == "home")
+            setenv("HOME", home.c_str(), 1);
+        else if (*c.homeValue == '\0')
+            unsetenv("HOME");
+        else
+            setenv("HOME", c.homeValue, 1);
+        unsetenv("XDG_CONFIG_HOME");
+        if (c.envFolder == nullptr)
+            unsetenv("XDG_PICTURES_DIR");
+        else if (c.envFolder[0] == '/')
+            setenv("XDG_PICTURES_DIR", (home.string() + c.envFolder).c_str(), 1);
+        else
+            setenv("XDG_PICTURES_DIR", c.envFolder, 1);
+        const std::string wanted = std::string(c.wanted) == "-" ? ""
+                                   : *c.wanted == '\0'          ? home.string()
+                                                                : (home / c.wanted).string();
+        EXPECT_EQ(PicturesFolder(), wanted);
+        if (!wanted.empty()) {
+            EXPECT_TRUE(fs::is_directory(wanted));
+        }
+    }
+    fs::remove_all(scratch);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i])
+            setenv(names[i], kept[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
 }
 
 // The pictures folder as xdg-user-dir reads user-dirs.dirs: as data, never as a shell would.

@@ -1,14 +1,15 @@
 // The page for a keyboard-only or screen-reader player, in Debian's Chromium:
 //   node a11y_test.mjs PAGE_DIR
 // axe-core (pinned in package.json) finds no violation on the cover, the gauge, mid-game and
-// after the game, on a desktop and on a phone, its meta-viewport rule aside (the page keeps a
-// pinch from zooming the game, on purpose); Tab and Shift+Tab reach every page control on the
+// after the game, on a desktop and on a phone (a pinch may zoom); "Save picture" is announced
+// each time; Tab and Shift+Tab reach every page control on the
 // cover and after the game without starting one; mid-game, a page control with the focus keeps
 // Tab, and a key the game acts on (Esc) still reaches the game; the live region ends with how
 // the game ended. No round is played: Esc leaves at the start of the shuffle.
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
-import { expectNoPageErrors, Phone, waitForExit, waitForKeyWait, withPage } from './support.mjs';
+import { expectNoPageErrors, Phone, waitForExit, waitForKeyWait, waitForTapsToCount,
+         withPage } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const axePath = require.resolve('axe-core/axe.min.js');
@@ -22,8 +23,7 @@ if (!pageDir) {
 async function expectNoViolations(page, what) {
   if (!(await page.evaluate(() => typeof axe !== 'undefined')))
     await page.addScriptTag({ path: axePath });
-  const result = await page.evaluate(() => axe.run(document, {
-    rules: { 'meta-viewport': { enabled: false } } }));
+  const result = await page.evaluate(() => axe.run(document));
   const found = result.violations
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   assert.deepEqual(found, [], `${what}: axe's violations`);
@@ -48,6 +48,18 @@ async function tabRound(page, steps) {
 }
 
 const live = (page) => page.textContent('#live');
+
+// What the live region is given from now on; the returned function reads it.
+async function recordLive(page) {
+  await page.evaluate(() => {
+    window.korvalSaid = [];
+    new MutationObserver((records) => {
+      for (const record of records)
+        for (const node of record.addedNodes) window.korvalSaid.push(node.textContent);
+    }).observe(document.getElementById('live'), { childList: true });
+  });
+  return () => page.evaluate(() => window.korvalSaid);
+}
 
 await withPage({ root: pageDir }, async ({ url, open }) => {
   // ---- A desktop and its keyboard.
@@ -75,6 +87,13 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
   await waitForKeyWait(page, 2);
   assert.equal(await live(page), 'Speed 3 of 10', 'the gauge in words');
   await expectNoViolations(page, 'the gauge');
+  // "Save picture" says it saved, each time.
+  for (let n = 1; n <= 2; n++) {
+    const words = await recordLive(page);
+    await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+    await page.waitForFunction(() => window.korvalSaid.includes('Picture saved'));
+    assert.ok((await words()).includes('Picture saved'), `save ${n} is announced`);
+  }
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('live').textContent === 'The shells are shuffling');
   await expectNoViolations(page, 'mid-game');
@@ -111,6 +130,7 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
   await page.getByRole('button', { name: 'Enter', exact: true }).tap();
   await page.waitForFunction(() => document.getElementById('live').textContent === 'The shells are shuffling');
   await expectNoViolations(page, 'the phone mid-game');
+  await waitForTapsToCount(page); // a touch just after the screen changed does nothing
   await page.getByRole('button', { name: 'Quit (Esc)', exact: true }).tap();
   assert.equal(await waitForExit(page), 1, 'Quit quits');
   await expectNoViolations(page, 'the phone after the game');

@@ -26,7 +26,7 @@ const Screens = [
   { name: 'desktop at 1.25', ratio: 1.25, touch: false, sizes: [[1536, 730, 0.85]] },
   { name: 'dense desktop', ratio: 2, touch: false, sizes: [[1280, 800, 0.85]] },
 ];
-const KeyNames = ['Enter', 'Quit (Esc)', 'New speed (N)', 'Pause (P)', 'Up', 'Down', 'Left',
+const KeyNames = ['Enter', 'Quit (Esc)', 'New game (N)', 'Pause (P)', 'Up', 'Down', 'Left',
                   'Right'];
 const Apart = 20; // CSS px at least between Quit and Enter or an arrow
 
@@ -143,12 +143,12 @@ function check(m, screen, least, what) {
       }
     }
     const quit = keys.find((b) => b.name === 'Quit (Esc)');
-    for (const b of keys.filter((k) => !['Quit (Esc)', 'New speed (N)', 'Pause (P)'].includes(k.name)))
+    for (const b of keys.filter((k) => !['Quit (Esc)', 'New game (N)', 'Pause (P)'].includes(k.name)))
       assert.ok(gap(quit, b) >= Apart, `${what}: Quit ${gap(quit, b)} px from ${b.name}`);
     if (!upright) assert.equal(m.turnHint, false, `${what}: no hint to turn sideways`);
-    assert.deepEqual(m.touchActions, ['none'], `${what}: touching neither scrolls nor zooms`);
+    assert.deepEqual(m.touchActions, ['pinch-zoom'], `${what}: touching never scrolls; a pinch zooms`);
     assert.equal(m.userSelect, 'none', `${what}: nor selects`);
-    assert.match(m.viewport, /user-scalable=no/, `${what}: the viewport does not zoom`);
+    assert.doesNotMatch(m.viewport, /user-scalable=no|maximum-scale/, `${what}: the viewport may zoom`);
   }
   return { share: Math.round(share * 1000) / 1000, notes: band ? 'band' : 'margin',
            devicePixels: `${Math.round(p.width * m.ratio)}x${Math.round(p.height * m.ratio)}`,

@@ -4,7 +4,7 @@
 // where the instructions were sends nothing on the gauge; a tap on the level shown starts; a tap
 // on the marked shell with the arrow on another wins; a tap on the menu's Quit row), tap-lost (a
 // tap on the gauge's 7, then on 7 again: a round at speed 7; a tap on another shell loses; the
-// touch key "New speed" takes the menu's middle row; a tap on the shell under the arrow, then
+// touch key "New game" takes the menu's middle row; a tap on the shell under the arrow, then
 // the touch key "Quit" takes the menu's Quit row), hidden and frozen (the page hidden for 20 s
 // mid-shuffle, by its visibility or as a frozen page, then shown: it stays still until a tap,
 // which only resumes).
@@ -30,7 +30,7 @@ const HiddenMs = 20000;
 // The touch keys (data-key) that act at each screen; the rest show as unable.
 const Able = {
   instructions: ['Enter'],
-  gauge: ['Enter', 'Up', 'Down', 'Left', 'Right'],
+  gauge: ['Enter', 'Up', 'Down'], // Left and Right would jump it to 10 and 1 unseen
   shuffle: ['Esc', 'N', 'P', 'Down'],
   choice: ['Enter', 'Left', 'Right'],
   menu: ['Enter', 'Esc', 'N', 'Up', 'Down'],
@@ -38,8 +38,8 @@ const Able = {
 };
 
 // Each step at a blocking read: what the player does, and the keys korval-sim gets for it.
-// tap: a game pixel, double: tapped twice at once (the second lands on the instructions, to be
-// drained, or on the gauge, where it means nothing); press: a touch key (data-key); able: the
+// tap: a game pixel, double: tapped twice at once (the second, on the screen the first brought
+// up, counts for nothing); press: a touch key (data-key); able: the
 // touch keys shown able there;
 // stray: a tap there first that must send nothing; hide: 'visibility' or 'frozen', some
 // seconds after the step before, then a tap anywhere on the picture to resume.
@@ -205,7 +205,8 @@ async function hideAndShow(page, cdp, how) {
   await expectAble(page, ['Up', 'Left', 'Right', 'Down', 'Esc', 'N', 'P', 'Enter'],
                    `${how}: held, every key resumes`);
   assert.ok(!shown.waiting, 'mid-shuffle');
-  assert.ok(await page.isVisible('#paused'), 'the note "Paused: tap or press a key"');
+  assert.equal(await page.textContent('#paused'), 'Paused: tap to go on', 'the note, in a touch screen\'s words');
+  assert.ok(await page.isVisible('#paused'), 'the note shows');
   await page.touchscreen.tap(...Object.values(await pagePoint(page, [320, 100])));
   await page.waitForFunction(() => !korvalTest.paused, null, { polling: 20 });
   assert.equal(await keysSent(page), shown.sent, 'the resuming tap reaches no further');
@@ -245,8 +246,7 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
                                sent, { polling: 10 });
     const codes = step.keys.reduce((n, k) => n + (['Up', 'Down', 'Left', 'Right'].includes(k) ? 2 : 1), 0);
     const got = (await keysSent(page)) - sent;
-    if (step.double) assert.ok(got === codes || got === 2 * codes, `the double tap sent ${got}`);
-    else assert.equal(got, codes, `the tap means ${step.keys.join(' ')}`);
+    assert.equal(got, codes, `the tap means ${step.keys.join(' ')} (a double tap's second sends nothing)`);
     keys += step.keys.length;
     if (step.hide) resumedAt = await hideAndShow(page, cdp, step.hide);
   }

@@ -22,6 +22,9 @@
 #   run.sh a11y              the page by keyboard and for screen readers, with axe-core (a11y_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
+#   run.sh player CASE SIM   what players do that the rounds do not: a pad in the long waits,
+#                            double taps, a zoomed phone, the zip opened from disk
+#                            (player_test.mjs)
 #   run.sh ratio ENGINE      the picture at the device pixel ratios of laptops and phones in
 #                            chromium or gecko, against screenshots (pixel_ratio_test.mjs)
 set -euo pipefail
@@ -62,7 +65,7 @@ lint)
 sharp)
     PAGE_DIR="$root/build-web/page" exec node --test "$here/sharp_test.mjs"
     ;;
-page | pointer | layout | ending | install | notes | frame | a11y)
+page | pointer | layout | ending | install | notes | frame | a11y | player)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -75,6 +78,10 @@ page | pointer | layout | ending | install | notes | frame | a11y)
         exec node "$here/frame_test.mjs" "$2" "$root"/build-web/korval-web-*.zip
     fi
     if [ "$1" = a11y ]; then exec node "$here/a11y_test.mjs" "$root/build-web/page"; fi
+    if [ "$1" = player ]; then
+        skip_without cmake cmake # unpacks the zip
+        exec node "$here/player_test.mjs" "$2" "$3" "$root/build-web/page" "$root"/build-web/korval-web-*.zip
+    fi
     if [ "$1" = ending ]; then exec node "$here/ending_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = install ]; then
         skip_without cmake cmake # writes a new build's service worker as the build does
@@ -102,7 +109,7 @@ ratio)
     exec node "$here/pixel_ratio_test.mjs" "$2" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | lint | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | engine ENGINE CASE KORVAL_SIM | ratio ENGINE" >&2
+    echo "usage: run.sh build | keys | modules | serve | lint | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | player CASE KORVAL_SIM | engine ENGINE CASE KORVAL_SIM | ratio ENGINE" >&2
     exit 64
     ;;
 esac

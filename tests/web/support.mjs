@@ -130,10 +130,18 @@ export async function withPage({ root, hide = [] }, play) {
   }
 }
 
-// Waits until the game has blocked for a key for the count-th time.
+// Waits until the game has blocked for a key for the count-th time, and a tap there counts (a
+// touch that comes down just after the screen changed does nothing on it).
 export async function waitForKeyWait(page, count, timeoutMs = PageWaitMs) {
-  await page.waitForFunction((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey,
+  await page.waitForFunction((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey &&
+                                    performance.now() >= korvalTest.tapsCountFrom,
                              count, { timeout: timeoutMs, polling: 20 });
+}
+
+// Waits until a tap counts on the game's screen now.
+export async function waitForTapsToCount(page) {
+  await page.waitForFunction(() => performance.now() >= korvalTest.tapsCountFrom, null,
+                             { timeout: PageWaitMs, polling: 20 });
 }
 
 export async function waitForExit(page, timeoutMs = PageWaitMs) {
@@ -274,5 +282,6 @@ export async function quitInShuffle(page, press) {
   await waitForKeyWait(page, 2);
   await press('Enter');
   await page.waitForFunction(() => !korvalTest.waitingForKey, null, { polling: 20 });
+  await waitForTapsToCount(page);
   await press('Esc');
 }

@@ -36,10 +36,17 @@ test('a tap is one finger that neither drags nor meets another', () => {
     const taps = [];
     for (const [kind, id, x, y] of events) {
       const tap = filter[kind](id, x, y);
-      if (tap) taps.push(tap);
+      if (tap) taps.push({ x: tap.x, y: tap.y });
     }
     assert.deepEqual(taps, wanted, name);
   }
+});
+
+test('a tap carries the time its finger came down, not the time it came up', () => {
+  const filter = makeTapFilter();
+  filter.down(1, 10, 20, 1000);
+  filter.move(1, 11, 20);
+  assert.deepEqual(filter.up(1, 11, 20), { x: 10, y: 20, at: 1000 });
 });
 
 const Game = { width: 640, height: 480 };

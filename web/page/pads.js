@@ -1,6 +1,7 @@
 // Pads through the Gamepad API. Chromium shows a page its pads only once one of their buttons
-// is pressed. From then on they are read at every poll and wait of the game, and on each frame
-// while it waits for a key or no game runs; only keys newly down count (the key table's
+// is pressed. From then on they are read at every poll and wait of the game, and on every
+// animation frame, so a press during one of the game's long waits (the mark's second, the
+// verdict's) is queued like a key rather than lost; only keys newly down count (the key table's
 // padPresses, web/key_table.js).
 
 // One reading of the pads (the connected ones, as navigator.getGamepads gives them): press(name)
@@ -23,7 +24,6 @@ let known = false; // a pad has shown itself
 let frame = 0;     // the pending frame's request
 let reads = 0;     // times the pads were read
 let press = null;
-let wanted = null;
 
 function connectedPads() {
   try {
@@ -46,9 +46,9 @@ function readOnFrame() {
   watchPads();
 }
 
-// Reads the pads on the next frame when the game reads none itself.
-export function watchPads() {
-  if (known && !frame && wanted()) frame = requestAnimationFrame(readOnFrame);
+// Reads the pads on every frame from now on, while a pad is known.
+function watchPads() {
+  if (known && !frame) frame = requestAnimationFrame(readOnFrame);
 }
 
 function padsChanged() {
@@ -56,10 +56,9 @@ function padsChanged() {
   watchPads();
 }
 
-// onPress(name): a key newly down; frames(): whether the page must read the pads each frame.
-export function startPads({ onPress, frames }) {
+// onPress(name): a key newly down.
+export function startPads({ onPress }) {
   press = onPress;
-  wanted = frames;
   addEventListener('gamepadconnected', padsChanged);
   addEventListener('gamepaddisconnected', padsChanged);
 }

@@ -97,9 +97,16 @@ function put(element, box) {
   element.style.top = box.y + 'px';
 }
 
+// The layout viewport's size: a pinch zoom changes the visual viewport only, so the picture and
+// the controls stay where they are under the player's magnifier (innerWidth may follow the zoom).
+function viewport() {
+  const root = document.documentElement;
+  return { width: root.clientWidth || innerWidth, height: root.clientHeight || innerHeight };
+}
+
 function lay(touch, ratio) {
   return layoutPage(
-    { width: innerWidth, height: innerHeight, ratio, touch, scales },
+    { ...viewport(), ratio, touch, scales },
     { width: canvas.width, height: canvas.height },
     { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight });
 }
@@ -118,8 +125,7 @@ export function place() {
     turnHint.hidden = !layout.turn;
     layout = lay(touch, ratio);
   }
-  const { css, device } = onDeviceGrid(layout.picture, ratio, { width: innerWidth, height: innerHeight },
-                                       wholeScale);
+  const { css, device } = onDeviceGrid(layout.picture, ratio, viewport(), wholeScale);
   placedRatio = ratio;
   placedDevice = device;
   pictureBox = css;

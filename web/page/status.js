@@ -1,6 +1,6 @@
 // The start cover, the page's notes, the ending ("Play again" and how the game ended), "Full
 // screen", and the one live region that says to a screen reader what shows.
-import { place } from './screen.js';
+import { place, touchScreen } from './screen.js';
 
 const cover = document.getElementById('cover');
 const ending = document.getElementById('ending');
@@ -15,10 +15,11 @@ const live = document.getElementById('live');
 let spoken = null;
 
 // Says text in the live region (politely: a screen reader waits for a pause in its speech);
-// the same words again only once others came between.
-export function speak(text) {
-  if (!text || text === spoken) return;
+// the same words again only once others came between, unless again (a second save is news).
+export function speak(text, { again = false } = {}) {
+  if (!text || (text === spoken && !again)) return;
   spoken = text;
+  if (again) live.textContent = '';
   live.textContent = text;
 }
 
@@ -84,6 +85,8 @@ export function showSoundOff(off) {
 export function showPaused(on) {
   if (paused.hidden === !on) return;
   paused.hidden = !on;
+  // In the desktop's words; on a touch screen, as the cover's, a tap.
+  if (on && touchScreen() && paused.dataset.touch) paused.textContent = paused.dataset.touch;
   place();
   if (on) speak(paused.textContent);
 }

@@ -12,16 +12,17 @@ export function makeTapFilter() {
   const down = new Map(); // pointer id -> where it came down
   let spoiled = false;
   return {
-    // A pointer comes down at (x, y).
-    down(id, x, y) {
+    // A pointer comes down at (x, y) at time `at` (ms).
+    down(id, x, y, at = 0) {
       if (down.size > 0) spoiled = true;
-      down.set(id, { x, y });
+      down.set(id, { x, y, at });
     },
     move(id, x, y) {
       const from = down.get(id);
       if (from && Math.hypot(x - from.x, y - from.y) > TapSlopPx) spoiled = true;
     },
-    // A pointer comes up at (x, y): returns the tap's point (where it came down), or null.
+    // A pointer comes up at (x, y): returns the tap's point and time (where and when it came
+    // down: { x, y, at }), or null.
     up(id, x, y) {
       const from = down.get(id);
       if (!from) return null;

@@ -1,7 +1,9 @@
 // The on-screen keys of a touch screen, and a tap on the picture. Each key stands for a
 // keyboard key (KorvalKeys.DeviceKeys) and goes to press(name), which knows what it does when
 // no game runs (Enter plays again after one). A tap on the picture (one finger, or the mouse's
-// left button, that neither drags nor joins another: taps.js) goes to tap(x, y) in game pixels.
+// left button, that neither drags nor joins another: taps.js) goes to tap(x, y, downAt) in game
+// pixels; downAt (performance.now()) is when its finger came down, as for a key's press(name,
+// downAt), so that the page can tell which screen the finger saw.
 import { pictureRect, touchScreen } from './screen.js';
 import { gamePoint, makeTapFilter } from './taps.js';
 
@@ -20,7 +22,7 @@ export function showKeysThatAct(acts) {
 
 const able = (button) => button.getAttribute('aria-disabled') !== 'true';
 
-// press(name): a key pressed; tap(x, y): the picture tapped at game pixel (x, y).
+// press(name, downAt): a key pressed; tap(x, y, downAt): the picture tapped at game pixel (x, y).
 export function watchTouchKeys({ press, tap }) {
   const canvas = document.getElementById('screen');
   // A key goes down as the finger touches it; the buttons never take the focus from a finger.
@@ -30,7 +32,7 @@ export function watchTouchKeys({ press, tap }) {
       e.preventDefault();
       if (!able(button)) return;
       button.classList.add('down');
-      press(button.dataset.key);
+      press(button.dataset.key, performance.now());
     });
     for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
       button.addEventListener(type, () => button.classList.remove('down'));
@@ -50,7 +52,7 @@ export function watchTouchKeys({ press, tap }) {
     if (canvas.setPointerCapture) {
       try { canvas.setPointerCapture(e.pointerId); } catch { /* already gone */ }
     }
-    taps.down(e.pointerId, e.clientX, e.clientY);
+    taps.down(e.pointerId, e.clientX, e.clientY, performance.now());
   });
   canvas.addEventListener('pointermove', (e) => taps.move(e.pointerId, e.clientX, e.clientY));
   canvas.addEventListener('pointerup', (e) => {
@@ -58,7 +60,7 @@ export function watchTouchKeys({ press, tap }) {
     if (!at) return;
     const { picture, pixels } = pictureRect();
     const point = gamePoint(at.x, at.y, picture, pixels);
-    if (point) tap(point.x, point.y);
+    if (point) tap(point.x, point.y, at.at);
   });
   canvas.addEventListener('pointercancel', (e) => taps.cancel(e.pointerId));
   addEventListener('contextmenu', (e) => { if (touchScreen()) e.preventDefault(); });

@@ -15,6 +15,8 @@ let keyWaitAt = null;  // performance.now() when the game last blocked for a key
 let heldMs = 0;        // time the page was held, over its life
 let heldSince = null;  // performance.now() when the hold now on began
 let parked = null;     // a wait for a time that came due while held: run on release
+let sleeps = 0;        // waits for a time this game began
+let sleepMs = null;    // the length of the wait for a time now on (ms); null when none is
 
 // The game's time in ms: performance.now() less every hold; still while held.
 export function now() {
@@ -64,12 +66,14 @@ export function newGame() {
   keyWaiter = null;
   keysSent = 0;
   keyWaits = 0;
+  sleeps = 0;
 }
 
 // The game ended: nothing waits any more.
 export function endGame() {
   keyWaiter = null;
   parked = null;
+  sleepMs = null;
 }
 
 export function pushKeys(codes) {
@@ -104,12 +108,15 @@ export function whenKey(wake) {
 // thread spinning on zero-delay turns starves the browser's own frames.
 export function sleep(untilMs, wake) {
   leaving();
+  sleeps++;
+  sleepMs = untilMs - now();
   const resume = resuming(wake);
   const turn = () => {
     if (heldSince !== null) { parked = turn; return; }
     const left = untilMs - now();
-    if (left <= 0) resume();
-    else setTimeout(turn, Math.ceil(left));
+    if (left > 0) { setTimeout(turn, Math.ceil(left)); return; }
+    sleepMs = null;
+    resume();
   };
   turn();
 }
@@ -124,5 +131,5 @@ export function gameTimeMs() {
 }
 
 export function figures() {
-  return { keysSent, keyWaits, keyWaitAt };
+  return { keysSent, keyWaits, keyWaitAt, sleeps, sleepMs };
 }

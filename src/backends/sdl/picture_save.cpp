@@ -1,6 +1,7 @@
 #include "backends/sdl/picture_save.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,30 +94,44 @@ std::string PicturesFolderIn(const std::string& userDirs, const std::string& hom
     return folder;
 }
 
-std::string PicturesFolder() {
-    const std::string home = Env("HOME");
+namespace {
+// The pictures folder user-dirs.dirs names, else $XDG_PICTURES_DIR; "" when neither names one.
+std::string NamedPicturesFolder(const std::string& home) {
     std::string config = Env("XDG_CONFIG_HOME");
     if (config.empty() || config[0] != '/') config = home.empty() ? "" : home + "/.config";
-    if (config.empty()) return "";
     // Only a plain file is read (a FIFO there would hold the game), and only its start.
     const std::string path = config + "/user-dirs.dirs";
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "";
-    std::ifstream file(path);
-    std::string text(MaxUserDirsBytes, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    const std::string folder = PicturesFolderIn(text, home);
-    return IsFolder(folder) ? folder : "";
+    std::string folder;
+    if (!config.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        std::ifstream file(path);
+        std::string text(MaxUserDirsBytes, '\0');
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(file.gcount()));
+        folder = PicturesFolderIn(text, home);
+    }
+    if (folder.empty()) {
+        folder = Env("XDG_PICTURES_DIR");
+        if (!folder.empty() && folder[0] != '/') folder.clear();
+    }
+    return folder;
+}
+} // namespace
+
+std::string PicturesFolder() {
+    const std::string home = Env("HOME");
+    const std::string named = NamedPicturesFolder(home);
+    if (IsFolder(named)) return named;
+    if (home.empty() || home[0] != '/') return "";
+    const std::string pictures = home + "/Pictures";
+    if (!IsFolder(pictures)) mkdir(pictures.c_str(), 0777);
+    if (IsFolder(pictures)) return pictures;
+    return IsFolder(home) ? home : "";
 }
 
-std::string SavePicture(const Picture& picture) {
-    if (picture.pixels == nullptr) return "";
-    std::string folder = PicturesFolder();
-    if (folder.empty()) {
-        char here[4096];
-        folder = getcwd(here, sizeof here) != nullptr ? here : ".";
-    }
+namespace {
+// Writes the picture in folder under a name of its own.
+SavedPicture SaveIn(const Picture& picture, const std::string& folder) {
     const std::string prefix = folder + "/";
     const std::string& where = folder;
 
@@ -131,8 +146,9 @@ std::string SavePicture(const Picture& picture) {
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
-        Complain(where, errno);
-        return "";
+        const int error = errno;
+        Complain(where, error);
+        return {"", std::strerror(error)};
     }
     std::FILE* file = fdopen(fd, "wb");
     errno = 0;
@@ -148,7 +164,7 @@ std::string SavePicture(const Picture& picture) {
     if (!written) {
         unlink(part.c_str());
         Complain(where, error);
-        return "";
+        return {"", std::strerror(error)};
     }
     const std::string stamp = prefix + StampedName();
     for (int n = 1; n <= MaxClashes; ++n) {
@@ -158,9 +174,30 @@ std::string SavePicture(const Picture& picture) {
         if (error != 0) break;
         std::printf("Picture saved: %s\n", path.c_str());
         std::fflush(stdout);
-        return path;
+        return {path, ""};
     }
     unlink(part.c_str());
     Complain(where, error);
-    return "";
+    return {"", std::strerror(error)};
+}
+} // namespace
+
+SavedPicture SavePicture(const Picture& picture) {
+    if (picture.pixels == nullptr) return {"", "no picture yet"};
+    const std::string folder = PicturesFolder();
+    if (folder.empty()) {
+        std::fprintf(stderr, "korval: cannot save the picture: no pictures folder and no home\n");
+        std::fflush(stderr);
+        return {"", "no folder for it"};
+    }
+    // A file-size limit (ulimit -f) would otherwise end the game by its signal mid-write; ignored,
+    // the write fails with EFBIG like a full disk.
+    struct sigaction ignore {
+    }, before{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &before);
+    SavedPicture saved = SaveIn(picture, folder);
+    sigaction(SIGXFSZ, &before, nullptr);
+    return saved;
 }

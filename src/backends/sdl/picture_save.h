@@ -12,11 +12,18 @@
 std::string PicturesFolderIn(const std::string& userDirs, const std::string& home);
 
 // The folder a saved picture goes to: the pictures folder named in
-// $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs) when it is a folder, else the
-// working folder ("").
+// $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs), else $XDG_PICTURES_DIR (as
+// xdg-user-dir reads them), when it is a folder; else ~/Pictures, made when missing; else $HOME.
+// Never the working folder: from a desktop menu that is the package's folder. "" when none of
+// them is a folder.
 std::string PicturesFolder();
+
+struct SavedPicture {
+    std::string path;   // the file's path, "" when it was not saved
+    std::string reason; // why not, in a few words ("Permission denied")
+};
 
 // Saves the picture as korval-YYYYMMDD-HHMMSS.png (-2, -3, ... when the name is taken) in
 // PicturesFolder(), whole or not at all, and says where in one line on standard output; a
-// failure is one line on standard error. Returns the file's path, "" on a failure.
-std::string SavePicture(const Picture& picture);
+// failure (a full disk, a file-size limit) is one line on standard error, and leaves no file.
+SavedPicture SavePicture(const Picture& picture);

@@ -1,5 +1,8 @@
 #include "backends/sdl/sdl_backend.h"
 
+#include <algorithm>
+#include <string>
+
 #include "backends/common/frame_pacer.h"
 #include "backends/sdl/picture_save.h"
 #include "backends/sdl/sdl_time.h"
@@ -14,6 +17,8 @@ constexpr int64_t PumpIntervalMicros = 15000;
 // (a frame of motion, a step of a flip), is one precise sleep.
 constexpr int64_t EventWaitMicros = 40000;
 constexpr int64_t PreciseSleepMicros = 2000;
+// How long F12's sign stands over the picture.
+constexpr int64_t PictureNoteMicros = 2'000'000;
 } // namespace
 
 SdlBackend::SdlBackend(ScaleRule rule) : epochNanos_(MonotonicNanos()), window_(rule) {}
@@ -89,13 +94,19 @@ void SdlBackend::savePictureIfAsked() {
     heldMicros_ += clockMicros() - from;
 }
 
+// F12's outcome also stands over the picture for a while: the terminal may be out of sight.
 void SdlBackend::savePicture(const Picture& picture) {
-    SavePicture(picture);
+    const SavedPicture saved = SavePicture(picture);
+    const std::string words =
+        saved.path.empty() ? "Picture not saved: " + saved.reason
+                           : "Picture saved: " + saved.path.substr(saved.path.rfind('/') + 1);
+    window_.showNote(words, clockMicros() + PictureNoteMicros);
 }
 
 void SdlBackend::drainEvents() {
     events_.drain();
     savePictureIfAsked();
+    window_.endNoteBy(clockMicros());
     lastPumpMicros_ = nowMicros();
     holdWhileMinimised();
 }
@@ -126,6 +137,10 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
         if (!audio_.closeIfQuiet()) {
             // A tone still sounds: look again now and then, to close the device once it ends.
             events_.wait(100);
+        } else if (window_.noteUntil() >= 0) {
+            // A note stands: wake to take it down.
+            const int64_t left = window_.noteUntil() - clockMicros();
+            events_.wait(static_cast<int>(std::clamp<int64_t>(left / 1000 + 1, 1, 1000)));
         } else if (!events_.wait(-1)) {
             SDL_Delay(10); // the event queue failed; do not spin
         }

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,6 +62,31 @@ void SayWhenTheDisplayCloses() {
 
 constexpr const char* PausedSign = "Paused: press a key or click";
 
+// A window manager's frame is known only once the window is shown. Where the window and its
+// frame together would not fit the usable area (2x on a 1280 x 1024 screen: one border column
+// off the edge), it takes the largest whole scale that does, and the frame is placed inside.
+void PlaceInside(SDL_Window* window, const SDL_Rect& usable) {
+    // The frame's size comes in an event once the window manager has framed the window; with no
+    // window manager it never does, which costs the start a tenth of a second.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int tries = 0; tries < 20; ++tries) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+            (top | left | bottom | right) != 0)
+            break;
+        SDL_Delay(5);
+    }
+    if ((top | left | bottom | right) == 0) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const int roomWidth = usable.w - left - right, roomHeight = usable.h - top - bottom;
+    if (width <= roomWidth && height <= roomHeight) return;
+    const Placement fit = PlaceWholeScale(ScreenWidth, ScreenHeight, roomWidth, roomHeight);
+    SDL_SetWindowSize(window, fit.rect.width, fit.rect.height);
+    SDL_SetWindowPosition(window, usable.x + left + std::max(0, roomWidth - fit.rect.width) / 2,
+                          usable.y + top + std::max(0, roomHeight - fit.rect.height) / 2);
+}
+
 } // namespace
 
 SdlWindow::~SdlWindow() {
@@ -85,11 +111,14 @@ bool SdlWindow::open() {
         return false;
     }
 
+    // The click that gives the window the focus acts as well: a player who clicks the picture
+    // once means it (SDL drops it by default).
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The window opens at the largest whole scale at which the screen fits the desktop.
     SDL_Rect usable{};
-    const Placement fit = SDL_GetDisplayUsableBounds(0, &usable) == 0
-                              ? PlaceWholeScale(ScreenWidth, ScreenHeight, usable.w, usable.h)
-                              : Placement{};
+    const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const Placement fit =
+        haveUsable ? PlaceWholeScale(ScreenWidth, ScreenHeight, usable.w, usable.h) : Placement{};
     window_ = SDL_CreateWindow("KORVAL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                fit.rect.width, fit.rect.height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) {
@@ -97,6 +126,7 @@ bool SdlWindow::open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    if (haveUsable) PlaceInside(window_, usable);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window_, WindowPicture::LargestSide, WindowPicture::LargestSide);
     SayWhenTheDisplayCloses();
@@ -122,6 +152,8 @@ void SdlWindow::close() {
     pending_ = {};
     pictureDirty_ = false;
     ownFullScreen_ = false;
+    paused_ = false;
+    note_.clear();
 }
 
 void SdlWindow::setPicture(const Picture& picture) {
@@ -185,5 +217,22 @@ void SdlWindow::readRefreshRate() {
 void SdlWindow::setPausedNote(bool paused) {
     if (window_ == nullptr) return;
     SDL_SetWindowTitle(window_, paused ? "KORVAL - Paused: press a key or click" : "KORVAL");
-    if (picture_) picture_->setSign(paused ? PausedSign : nullptr);
+    paused_ = paused;
+    showSign();
+}
+
+void SdlWindow::showNote(const std::string& words, int64_t untilMicros) {
+    note_ = words;
+    noteUntil_ = untilMicros;
+    showSign();
+}
+
+void SdlWindow::endNoteBy(int64_t nowMicros) {
+    if (note_.empty() || nowMicros < noteUntil_) return;
+    note_.clear();
+    showSign();
+}
+
+void SdlWindow::showSign() {
+    if (picture_) picture_->setSign(paused_ ? PausedSign : note_);
 }

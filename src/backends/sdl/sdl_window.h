@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "backends/common/frame_pacer.h"
 #include "backends/sdl/window_picture.h"
@@ -35,6 +36,13 @@ class SdlWindow {
     // While the game is held after the window was minimised the title says so, and a sign over
     // the dimmed picture (windowed and full screen alike).
     void setPausedNote(bool paused);
+    // A short sign over the picture, as the pause's, until untilMicros on the caller's clock
+    // (F12's "Picture saved: ..."); the pause's sign stands over it while the game is held.
+    void showNote(const std::string& words, int64_t untilMicros);
+    // Takes the note down once its time is up.
+    void endNoteBy(int64_t nowMicros);
+    // Until when the note stands; -1 when none does.
+    int64_t noteUntil() const { return note_.empty() ? -1 : noteUntil_; }
     // The game pixel under a point of the window (in window coordinates); false off the picture.
     bool pointAt(int windowX, int windowY, int& x, int& y) const {
         return picture_ && picture_->pointAt(windowX, windowY, x, y);
@@ -53,6 +61,11 @@ class SdlWindow {
 
     Picture pending_;
     bool pictureDirty_ = false;
+
+    void showSign();
+    bool paused_ = false;
+    std::string note_;
+    int64_t noteUntil_ = 0;
 
     // Full screen by our own hand, where no window manager would do it: the window covers the
     // display, and goes back to where it was.

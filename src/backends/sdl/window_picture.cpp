@@ -69,8 +69,7 @@ void WindowPicture::finishTarget() {
 }
 
 void WindowPicture::show(const uint8_t* pixels, int width, int height) {
-    if (redrawNeeded_ || sign_ != nullptr || width != damage_.width() ||
-        height != damage_.height()) {
+    if (redrawNeeded_ || !sign_.empty() || width != damage_.width() || height != damage_.height()) {
         damage_.find(pixels, width, height);
         redraw();
         return;
@@ -106,14 +105,14 @@ void WindowPicture::redraw() {
                   colourOf_[Black]);
     DrawFitted(damage_.shown().data(), damage_.width(), damage_.height(),
                {0, 0, damage_.width(), damage_.height()}, fit_, taps_, colourOf_, target);
-    if (sign_ != nullptr) drawSign(target);
+    if (!sign_.empty()) drawSign(target);
     updated_.push_back({0, 0, target.width, target.height});
     finishTarget();
 }
 
-void WindowPicture::setSign(const char* words) {
+void WindowPicture::setSign(std::string_view words) {
     if (sign_ == words) return;
-    sign_ = words;
+    sign_ = std::string(words);
     redrawNeeded_ = true;
     redraw();
 }
@@ -130,7 +129,10 @@ void WindowPicture::drawSign(const PixelTarget& target) {
     const ConsoleFont* font = CurrentConsoleFont();
     if (font == nullptr) return; // dimmed only: the title still says it
     const std::string_view words = sign_;
-    const int scale = std::max(1, 2 * box.width / ScreenWidth);
+    // Twice the picture's scale, less where the words would not fit across the picture.
+    int scale = std::max(1, 2 * box.width / ScreenWidth);
+    while (scale > 1 && static_cast<int>(words.size() + 2) * font->width_px * scale > box.width)
+        --scale;
     const int width = static_cast<int>(words.size()) * font->width_px * scale;
     const int left = box.x + (box.width - width) / 2;
     const int top = box.y + (box.height - font->height_px * scale) / 2;

@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "backends/common/damage_finder.h"
@@ -31,8 +33,9 @@ class WindowPicture {
     // Draws the last picture again, the black around it included.
     void redraw();
     // A sign over the picture, drawn by the window alone: the picture dimmed and the words in
-    // the console font across its middle, until taken away. The game's pixels stay as they are.
-    void setSign(const char* words);
+    // the console font across its middle, until taken away (no words). The game's pixels stay as
+    // they are.
+    void setSign(std::string_view words);
 
     // The game pixel under a point of the window; false off the picture or before the first.
     bool pointAt(int windowX, int windowY, int& x, int& y) const;
@@ -57,7 +60,7 @@ class WindowPicture {
     Uint32 mappedFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     uint32_t colourOf_[256] = {};
     std::vector<SDL_Rect> updated_;
-    const char* sign_ = nullptr;
+    std::string sign_; // none when empty
     uint32_t alphaMask_ = 0;
     int64_t pixelsPushed_ = 0;
 };
