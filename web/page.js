@@ -29,7 +29,7 @@ const page = {
   now: wakeups.now,
   timeOfDay: wakeups.timeOfDay,
   show(rgba, width, height, parts) {
-    show(rgba, width, height, parts);
+    show(rgba, width, height, parts, wakeups.inAnimationFrame());
     if (firstShowAt === null) firstShowAt = performance.now();
     if (frameLog) frameLog.push(wakeups.gameTimeMs());
   },
@@ -43,6 +43,10 @@ const page = {
   sleep(untilMs, wake) {
     readPads();
     wakeups.sleep(untilMs, wake);
+  },
+  sleepFrame(fromMs, wake) {
+    readPads();
+    wakeups.sleepFrame(fromMs, wake);
   },
   audioRate,
   audioRun: runAudio,

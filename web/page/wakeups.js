@@ -15,6 +15,7 @@ let keyWaitAt = null;  // performance.now() when the game last blocked for a key
 let heldMs = 0;        // time the page was held, over its life
 let heldSince = null;  // performance.now() when the hold now on began
 let parked = null;     // a wait for a time that came due while held: run on release
+let inFrame = false;   // the game runs in an animation frame's callback, woken there
 
 // The game's time in ms: performance.now() less every hold; still while held.
 export function now() {
@@ -47,10 +48,10 @@ function leaving() {
 }
 
 function resuming(wake) {
-  return () => {
+  return (value) => {
     resumedAt = performance.now();
     try {
-      wake();
+      wake(value);
     } catch (err) {
       // exit() unwinds the game's stack with this; the page heard the code through onExit.
       if (!err || err.name !== 'ExitStatus') throw err;
@@ -112,6 +113,54 @@ export function sleep(untilMs, wake) {
     else setTimeout(turn, Math.ceil(left));
   };
   turn();
+}
+
+// A page the engine gives no animation frames (throttled in a background frame) wakes the
+// game this long after the frame it waits for, on a timer, as other waits do.
+const FrameFallbackMs = 100;
+
+// Wakes the game in the first animation frame whose time (on the game's clock) is fromMs or
+// later, handing it that time: the picture it then draws is the one that frame shows. With
+// no frame by FrameFallbackMs past fromMs, a timer wakes it with -1. Held, it waits for the
+// release as sleep() does.
+export function sleepFrame(fromMs, wake) {
+  leaving();
+  const resume = resuming(wake);
+  let frame = 0;
+  let timer = 0;
+  const done = (frameMs) => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+    inFrame = frameMs >= 0;
+    try {
+      resume(frameMs);
+    } finally {
+      inFrame = false;
+    }
+  };
+  const onFrame = (stamp) => {
+    frame = 0;
+    if (heldSince !== null) return; // the timer parks the wait
+    const at = stamp - heldMs;
+    if (at >= fromMs) done(at);
+    else frame = requestAnimationFrame(onFrame);
+  };
+  const onTimer = () => {
+    if (heldSince !== null) { parked = start; return; }
+    const left = fromMs + FrameFallbackMs - now();
+    if (left <= 0) done(-1);
+    else timer = setTimeout(onTimer, Math.ceil(left));
+  };
+  function start() {
+    frame = requestAnimationFrame(onFrame);
+    timer = setTimeout(onTimer, Math.max(0, Math.ceil(fromMs + FrameFallbackMs - now())));
+  }
+  start();
+}
+
+// Whether the game now runs in an animation frame's callback.
+export function inAnimationFrame() {
+  return inFrame;
 }
 
 export function waitingForKey() {

@@ -42,6 +42,14 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Gives the browser its turns until an animation frame at fromMs or later on the game's
+  // clock; returns the frame's time, the game drawing its picture in the frame's callback.
+  korval_page_sleep_frame: function (fromMs) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].sleepFrame(fromMs, wakeUp);
+    });
+  },
+
   korval_page_audio_rate: function () {
     return Module['page'].audioRate();
   },
