@@ -5,7 +5,7 @@
 // src/backends/web/page_contract.json).
 import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameExitCode,
          drawSharp, gameRunning, keysForPress, keysForTap, runGame } from './page/game.js';
-import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
+import { audioAwake, audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
          takeAudio, unlockAudio } from './page/audio.js';
 import { isModifier, watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads, watchPads } from './page/pads.js';
@@ -21,6 +21,7 @@ import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
 let frameLog = null;    // the game's running time at each picture, while the figures collect it
+let showLog = null;     // each picture and the animation frames, while a test collects them
 let starting = false;   // a game is on its way: whatever else arrives meanwhile starts none
 let games = 0;          // games started since the page opened
 
@@ -29,7 +30,8 @@ const page = {
   now: wakeups.now,
   timeOfDay: wakeups.timeOfDay,
   show(rgba, width, height, parts) {
-    show(rgba, width, height, parts, wakeups.inAnimationFrame());
+    show(rgba, width, height, parts, wakeups.animationFrame() !== null);
+    if (showLog) showLog.shows.push({ at: performance.now(), frame: wakeups.animationFrame() });
     if (firstShowAt === null) firstShowAt = performance.now();
     if (frameLog) frameLog.push(wakeups.gameTimeMs());
   },
@@ -38,7 +40,13 @@ const page = {
     return wakeups.takeKeys(capacity);
   },
   whenKey(wake) {
-    if (wakeups.whenKey(wake)) watchPads();
+    const woken = () => {
+      audioAwake(true);
+      wake();
+    };
+    if (!wakeups.whenKey(woken)) return;
+    audioAwake(false);
+    watchPads();
   },
   sleep(untilMs, wake) {
     readPads();
@@ -190,6 +198,7 @@ async function start() {
     starting = false;
   }
   wakeups.newGame();
+  audioAwake(true);
   firstShowAt = null;
   games++;
   // runGame marks the game running before its first wait, so nothing starts another.
@@ -262,6 +271,10 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   starved (the worklet's quanta that ran short), blocks: [{ time, samples }] }
 //   logFrames()     collect the game's running time (ms, its turns only) at each picture
 //   takeFrames()    stop, and return those times
+//   logShows()      collect each picture put up and each animation frame from now on
+//   takeShows()     stop, and return { shows: [{ at (performance.now()), frame (the time of
+//                   the animation frame the game drew it in, null outside one) }],
+//                   frames: [every animation frame's time] }
 //   showNotes(which) the notes as a player may see them, for the layout's checks: 'none', 'one'
 //                   ("Sound off") or 'all' ("Sound off", "Paused" and a note of the game's)
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
@@ -288,6 +301,21 @@ window.korvalTest = Object.freeze({
     const times = frameLog || [];
     frameLog = null;
     return times;
+  },
+  logShows() {
+    const log = { shows: [], frames: [] };
+    showLog = log;
+    const tick = (stamp) => {
+      if (showLog !== log) return;
+      log.frames.push(stamp);
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  },
+  takeShows() {
+    const log = showLog || { shows: [], frames: [] };
+    showLog = null;
+    return log;
   },
   sharpMatchesWhole: sharpDifference,
   showNotes(which) {

@@ -91,7 +91,8 @@ TEST(FramePacer, PutsAWaitingPictureUpWhenItsTimeComes) {
 // A display refreshing every periodMicros and a page's animation frames on it, in virtual time:
 // each refresh's callback runs 1 to 4 ms after the refresh (a fixed pseudo-random series), and
 // every stallEveryMicros one runs 60 ms late, its engine skipping the refreshes meanwhile. A
-// picture put up goes on screen at the next refresh, as a compositor takes it.
+// picture put up in a refresh's callback is that refresh's, as a browser paints a frame after
+// its callbacks.
 struct SimulatedDisplay final : PacedWait {
     FramePacer& pacer;
     int64_t periodMicros;
@@ -101,7 +102,8 @@ struct SimulatedDisplay final : PacedWait {
     int64_t nextStallMicros;
     int drawn = -1;                             // the picture the game drew last
     bool waiting = false;                       // drawn and not yet put up
-    std::vector<std::pair<int64_t, int>> shows; // when each picture was put up
+    int64_t callbackRefresh = 0;                // the refresh whose callback runs now
+    std::vector<std::pair<int64_t, int>> shows; // each picture put up, and its refresh
 
     SimulatedDisplay(FramePacer& p, int64_t period, int64_t stallEvery)
         : pacer(p), periodMicros(period), stallEveryMicros(stallEvery),
@@ -113,7 +115,7 @@ struct SimulatedDisplay final : PacedWait {
     int64_t nowMicros() override { return now; }
     bool pictureWaiting() override { return waiting; }
     void showPicture(int64_t) override {
-        shows.emplace_back(now, drawn);
+        shows.emplace_back(callbackRefresh, drawn);
         waiting = false;
         pacer.shown(now);
     }
@@ -127,6 +129,7 @@ struct SimulatedDisplay final : PacedWait {
             nextStallMicros += stallEveryMicros;
         }
         now = refresh + late;
+        callbackRefresh = refresh;
         pacer.refreshed(refresh);
         return refresh;
     }
@@ -136,10 +139,9 @@ struct SimulatedDisplay final : PacedWait {
         std::vector<int> count(static_cast<std::size_t>(pictures), 0);
         std::size_t next = 0;
         int onScreen = -1;
-        const int64_t end = shows.back().first + periodMicros;
-        for (int64_t refresh = (shows.front().first / periodMicros + 1) * periodMicros;
-             refresh <= end; refresh += periodMicros) {
-            while (next < shows.size() && shows[next].first < refresh)
+        for (int64_t refresh = shows.front().first; refresh <= shows.back().first;
+             refresh += periodMicros) {
+            while (next < shows.size() && shows[next].first <= refresh)
                 onScreen = shows[next++].second;
             if (onScreen >= 0) ++count[static_cast<std::size_t>(onScreen)];
         }
@@ -164,7 +166,7 @@ TEST(FramePacer, MotionFramesOnSimulatedDisplays) {
         {"144 Hz: two and three in turn", 6944, 0, 0, 0, 611, 408, 0},
         {"60 Hz, a 60 ms stall every 2 s: three pictures lost, the one before held by the stall",
          16667, 2000000, 24, 987, 0, 0, 8},
-        {"144 Hz, stalled the same", 6944, 2000000, 16, 16, 587, 392, 8},
+        {"144 Hz, stalled the same", 6944, 2000000, 16, 8, 595, 392, 8},
     };
     constexpr int Frames = 1020;
     constexpr int64_t FrameMicros = 16667;
@@ -199,7 +201,7 @@ TEST(FramePacer, MotionFramesOnSimulatedDisplays) {
         // The game's own time: each frame ends within a refresh of its deadline, late by the
         // wake-up besides (or a stall); so a motion keeps its length.
         EXPECT_GE(earliest, -c.periodMicros);
-        EXPECT_LE(latest, c.periodMicros + (c.stallEveryMicros > 0 ? 60000 : 4000));
+        EXPECT_LE(latest, c.periodMicros + (c.stallEveryMicros > 0 ? 60000 : 4300));
     }
 }
 

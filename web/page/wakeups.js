@@ -15,7 +15,8 @@ let keyWaitAt = null;  // performance.now() when the game last blocked for a key
 let heldMs = 0;        // time the page was held, over its life
 let heldSince = null;  // performance.now() when the hold now on began
 let parked = null;     // a wait for a time that came due while held: run on release
-let inFrame = false;   // the game runs in an animation frame's callback, woken there
+let frameStamp = null; // the animation frame's time (performance.now()'s) the game runs in
+let lastFrameStamp = -Infinity; // the last animation frame the game was woken in
 
 // The game's time in ms: performance.now() less every hold; still while held.
 export function now() {
@@ -119,36 +120,36 @@ export function sleep(untilMs, wake) {
 // game this long after the frame it waits for, on a timer, as other waits do.
 const FrameFallbackMs = 100;
 
-// Wakes the game in the first animation frame whose time (on the game's clock) is fromMs or
-// later, handing it that time: the picture it then draws is the one that frame shows. With
-// no frame by FrameFallbackMs past fromMs, a timer wakes it with -1. Held, it waits for the
-// release as sleep() does.
+// Wakes the game in the next animation frame (one it has not been woken in yet), handing it
+// the frame's time on the game's clock: the picture it then draws is the one that frame shows.
+// With no frame by FrameFallbackMs past fromMs (the game's time now), a timer wakes it with
+// -1. Held, it waits for the release as sleep() does.
 export function sleepFrame(fromMs, wake) {
   leaving();
   const resume = resuming(wake);
   let frame = 0;
   let timer = 0;
-  const done = (frameMs) => {
+  const done = (stamp) => {
     cancelAnimationFrame(frame);
     clearTimeout(timer);
-    inFrame = frameMs >= 0;
+    frameStamp = stamp;
+    if (stamp !== null) lastFrameStamp = stamp;
     try {
-      resume(frameMs);
+      resume(stamp === null ? -1 : stamp - heldMs);
     } finally {
-      inFrame = false;
+      frameStamp = null;
     }
   };
   const onFrame = (stamp) => {
     frame = 0;
     if (heldSince !== null) return; // the timer parks the wait
-    const at = stamp - heldMs;
-    if (at >= fromMs) done(at);
+    if (stamp > lastFrameStamp) done(stamp);
     else frame = requestAnimationFrame(onFrame);
   };
   const onTimer = () => {
     if (heldSince !== null) { parked = start; return; }
     const left = fromMs + FrameFallbackMs - now();
-    if (left <= 0) done(-1);
+    if (left <= 0) done(null);
     else timer = setTimeout(onTimer, Math.ceil(left));
   };
   function start() {
@@ -158,9 +159,9 @@ export function sleepFrame(fromMs, wake) {
   start();
 }
 
-// Whether the game now runs in an animation frame's callback.
-export function inAnimationFrame() {
-  return inFrame;
+// The time of the animation frame whose callback the game now runs in, or null.
+export function animationFrame() {
+  return frameStamp;
 }
 
 export function waitingForKey() {

@@ -56,10 +56,18 @@ int64_t FramePacer::refreshNear(int64_t atMicros) const {
     return base + FloorDiv(atMicros - base + refreshMicros_ / 2, refreshMicros_) * refreshMicros_;
 }
 
-int64_t FramePacer::frameDue(int64_t deadlineMicros) {
+int64_t FramePacer::frameDue(int64_t deadlineMicros, int64_t nowMicros) {
     if (deadlineMicros <= lastFrameDeadlineMicros_ ||
-        deadlineMicros - lastFrameDeadlineMicros_ > MotionGapMicros)
-        framePhaseMicros_ = deadlineMicros - refreshNear(deadlineMicros);
+        deadlineMicros - lastFrameDeadlineMicros_ > MotionGapMicros) {
+        // A motion's first frame ends at the refresh nearest its deadline, but never before
+        // the refresh after the one its picture shows in: the refresh the game runs in, or,
+        // woken otherwise (a key, a timer), the next.
+        const int64_t showsIn = nowMicros - currentRefreshMicros_ < refreshMicros_
+                                    ? currentRefreshMicros_
+                                    : refreshNear(nowMicros + refreshMicros_ / 2);
+        const int64_t first = std::max(refreshNear(deadlineMicros), showsIn + refreshMicros_);
+        framePhaseMicros_ = deadlineMicros - first;
+    }
     lastFrameDeadlineMicros_ = deadlineMicros;
     return refreshNear(deadlineMicros - framePhaseMicros_);
 }
@@ -88,7 +96,7 @@ int64_t PacedSleep(int64_t deadlineMicros, const FramePacer& pacer, PacedWait& w
 
 int64_t PacedFrameSleep(int64_t deadlineMicros, FramePacer& pacer, PacedWait& wait) {
     wait.beginTurn();
-    const int64_t due = pacer.frameDue(deadlineMicros);
+    const int64_t due = pacer.frameDue(deadlineMicros, wait.nowMicros());
     if (pacer.reached(due, pacer.currentRefreshMicros())) return wait.nowMicros();
     if (wait.pictureWaiting()) wait.showPicture(wait.nowMicros());
     for (;;) {

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 // The display's refreshes, and which of them each picture goes up at. A motion's frames keep
-// the game's own deadlines; each ends at the refresh nearest its deadline, on a phase chosen at
-// the motion's start so that a deadline sits mid-way between two refreshes' turning points: a
-// wake-up a few milliseconds late, or the display's rate a little off the game's, moves no
-// picture to another refresh. Other waits put a picture up at most once per show interval.
+// the game's own deadlines; each ends at the refresh nearest its deadline shifted by the
+// motion's phase: its first deadline put on a refresh, so that at the game's rate each
+// deadline sits mid-way between two refreshes' turning points: a wake-up a few milliseconds
+// late, or the display's rate a little off the game's, moves no picture to another refresh.
+// Other waits put a picture up at most once per show interval.
 class FramePacer {
   public:
     // The refresh period until refreshes are seen (or as the display reports it).
@@ -36,9 +37,10 @@ class FramePacer {
 
     // The refresh time nearest atMicros, on the phase of the refreshes seen.
     int64_t refreshNear(int64_t atMicros) const;
-    // The refresh a motion frame due at deadlineMicros ends at (a frame more than a tenth of a
-    // second after the last, or before it, starts a motion and sets its phase).
-    int64_t frameDue(int64_t deadlineMicros);
+    // The refresh a motion frame due at deadlineMicros, waited for at nowMicros, ends at (a
+    // frame more than a tenth of a second after the last, or before it, starts a motion and
+    // sets its phase).
+    int64_t frameDue(int64_t deadlineMicros, int64_t nowMicros);
     // Whether the refresh at refreshAtMicros is the one dueMicros names, or a later one.
     bool reached(int64_t dueMicros, int64_t refreshAtMicros) const {
         return refreshAtMicros >= dueMicros - refreshMicros_ / 2;

@@ -8,6 +8,8 @@
 
 namespace {
 constexpr int AudioRate = 48000;
+// 10.7 ms at 48 kHz: a tone starts a buffer and a half after the game's call (16 ms), plus what
+// the system's sound server holds.
 constexpr int AudioBufferSamples = 512;
 
 int64_t NowMicros() {
@@ -38,7 +40,6 @@ void SdlAudio::open() {
         return;
     }
     haveSound_ = true;
-    closeIfQuiet();
 }
 
 void SdlAudio::openDevice() {
@@ -58,16 +59,6 @@ void SdlAudio::openDevice() {
     clock_ = std::make_unique<AudioClock>(have.freq);
     clock_->deviceOpened(NowMicros(), have.samples);
     SDL_PauseAudioDevice(device_, 0);
-}
-
-bool SdlAudio::closeIfQuiet() {
-    if (device_ == 0) return true;
-    SDL_LockAudioDevice(device_);
-    const bool quiet = synth_->quiet();
-    SDL_UnlockAudioDevice(device_);
-    if (!quiet) return false;
-    closeDevice();
-    return true;
 }
 
 void SdlAudio::closeDevice() {

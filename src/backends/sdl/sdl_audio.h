@@ -23,8 +23,6 @@ class SdlAudio {
     void close();
     // hz from now on (0: silence).
     void tone(int hz);
-    // Closes the device when nothing sounds; false while something does.
-    bool closeIfQuiet();
 
   private:
     void openDevice();

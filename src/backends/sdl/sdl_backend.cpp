@@ -123,10 +123,7 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
         // No window, no keys: nothing left but to end as the close button would.
         if (!window_.isOpen()) throw WindowClosed{};
         if (events_.haveKeys()) return events_.takeKeys();
-        if (!audio_.closeIfQuiet()) {
-            // A tone still sounds: look again now and then, to close the device once it ends.
-            events_.wait(100);
-        } else if (!events_.wait(-1)) {
+        if (!events_.wait(-1)) {
             SDL_Delay(10); // the event queue failed; do not spin
         }
     }

@@ -171,10 +171,10 @@ void WebBackend::sleepUntilFrame(int64_t micros) {
         void sleepUntil(int64_t wakeAt, int64_t) override {
             korval_page_sleep(b.epochMs_ + static_cast<double>(wakeAt) / 1000.0);
         }
-        int64_t waitForRefresh(int64_t dueMicros, const FramePacer& pacer) override {
-            const int64_t fromMicros = dueMicros - pacer.refreshMicros() / 2;
+        // Every animation frame wakes the game, so the pacer sees the display's rate.
+        int64_t waitForRefresh(int64_t dueMicros, const FramePacer&) override {
             const double frameMs =
-                korval_page_sleep_frame(b.epochMs_ + static_cast<double>(fromMicros) / 1000.0);
+                korval_page_sleep_frame(b.epochMs_ + static_cast<double>(b.nowMicros()) / 1000.0);
             // No animation frame came (a page the engine throttles): woken by its timer.
             if (frameMs < 0) return dueMicros;
             const auto at = static_cast<int64_t>(std::floor((frameMs - b.epochMs_) * 1000.0));
