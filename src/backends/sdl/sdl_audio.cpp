@@ -9,7 +9,7 @@
 namespace {
 constexpr int AudioRate = 48000;
 // 10.7 ms at 48 kHz: a tone starts a buffer and a half after the game's call (16 ms), plus what
-// the system's sound server holds.
+// the system's sound server holds, which SDL does not tell.
 constexpr int AudioBufferSamples = 512;
 
 int64_t NowMicros() {
@@ -40,6 +40,7 @@ void SdlAudio::open() {
         return;
     }
     haveSound_ = true;
+    closeIfQuiet();
 }
 
 void SdlAudio::openDevice() {
@@ -59,6 +60,16 @@ void SdlAudio::openDevice() {
     clock_ = std::make_unique<AudioClock>(have.freq);
     clock_->deviceOpened(NowMicros(), have.samples);
     SDL_PauseAudioDevice(device_, 0);
+}
+
+bool SdlAudio::closeIfQuiet() {
+    if (device_ == 0) return true;
+    SDL_LockAudioDevice(device_);
+    const bool quiet = synth_->quiet();
+    SDL_UnlockAudioDevice(device_);
+    if (!quiet) return false;
+    closeDevice();
+    return true;
 }
 
 void SdlAudio::closeDevice() {
@@ -82,6 +93,12 @@ void SDLCALL SdlAudio::Callback(void* self, Uint8* stream, int len) {
 void SdlAudio::fill(int16_t* out, std::size_t count) {
     clock_->deviceAsked(NowMicros(), synth_->position(), static_cast<int64_t>(count));
     synth_->render(out, count);
+}
+
+void SdlAudio::reopen() {
+    if (device_ != 0 || !haveSound_) return;
+    QuietStandardError quiet;
+    openDevice();
 }
 
 void SdlAudio::tone(int hz) {

@@ -122,8 +122,14 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
         reportClose();
         // No window, no keys: nothing left but to end as the close button would.
         if (!window_.isOpen()) throw WindowClosed{};
-        if (events_.haveKeys()) return events_.takeKeys();
-        if (!events_.wait(-1)) {
+        if (events_.haveKeys()) {
+            reopenAudio_ = true;
+            return events_.takeKeys();
+        }
+        if (!audio_.closeIfQuiet()) {
+            // A tone still sounds: look again now and then, to close the device once it ends.
+            events_.wait(100);
+        } else if (!events_.wait(-1)) {
             SDL_Delay(10); // the event queue failed; do not spin
         }
     }
@@ -149,6 +155,14 @@ void SdlBackend::turnBegins() {
 }
 
 void SdlBackend::sleepTurn(int64_t wakeAt, int64_t now) {
+    // The game runs on after a key: the audio opens in its first sleep, once the key's picture
+    // is up, so the next tone finds it running.
+    if (reopenAudio_) {
+        reopenAudio_ = false;
+        audio_.reopen();
+        now = nowMicros();
+        if (now >= wakeAt) return;
+    }
     const int64_t remaining = wakeAt - now;
     if (window_.isOpen() && remaining >= EventWaitMicros) {
         const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);

@@ -60,4 +60,5 @@ class SdlBackend : public Backend {
     bool holding_ = false;
     int64_t heldMicros_ = 0; // time spent minimised or saving a picture, which the game never sees
     int toneHz_ = 0;
+    bool reopenAudio_ = false; // a key ended a wait: open the audio at the next sleep
 };
