@@ -28,7 +28,10 @@ let games = 0;          // games started since the page opened
 // The page's side of the contract, called by src/backends/web/page_library.js.
 const page = {
   now: wakeups.now,
-  timeOfDay: wakeups.timeOfDay,
+  timeOfDay() {
+    if (showLog) showLog.clockReads.push(wakeups.now());
+    return wakeups.timeOfDay();
+  },
   show(rgba, width, height, parts) {
     show(rgba, width, height, parts, wakeups.animationFrame() !== null);
     if (showLog) showLog.shows.push({ at: performance.now(), frame: wakeups.animationFrame() });
@@ -274,7 +277,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   logShows()      collect each picture put up and each animation frame from now on
 //   takeShows()     stop, and return { shows: [{ at (performance.now()), frame (the time of
 //                   the animation frame the game drew it in, null outside one) }],
-//                   frames: [every animation frame's time] }
+//                   frames: [every animation frame's time], clockReads: [the game's clock
+//                   (ms) at each of its reads of the time of day] }
 //   showNotes(which) the notes as a player may see them, for the layout's checks: 'none', 'one'
 //                   ("Sound off") or 'all' ("Sound off", "Paused" and a note of the game's)
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
@@ -303,7 +307,7 @@ window.korvalTest = Object.freeze({
     return times;
   },
   logShows() {
-    const log = { shows: [], frames: [] };
+    const log = { shows: [], frames: [], clockReads: [] };
     showLog = log;
     const tick = (stamp) => {
       if (showLog !== log) return;
@@ -313,7 +317,7 @@ window.korvalTest = Object.freeze({
     requestAnimationFrame(tick);
   },
   takeShows() {
-    const log = showLog || { shows: [], frames: [] };
+    const log = showLog || { shows: [], frames: [], clockReads: [] };
     showLog = null;
     return log;
   },
