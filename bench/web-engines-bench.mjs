@@ -10,7 +10,10 @@
 // (every process under this one), ROUNDS games each (default 1). WebKit runs with its default
 // accelerated canvas. UPLOAD=whole puts the whole frame up instead of the changed
 // rectangle, UPLOAD=canvas draws it through an unaccelerated scratch canvas and drawImage: both
-// show the same picture, to compare the paths.
+// show the same picture, to compare the paths. The motion: the pictures put up in animation
+// frames, those never shown (drawn over in their frame), frames holding a picture, and the
+// shuffle's length on the game's clock. KORVAL_GECKO_FRAME_RATE=120 (or 144) runs Gecko's
+// display at that rate (layout.frame_rate).
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { Engines, launchEngine, missingTool } from '../tests/web/engines.mjs';
@@ -139,7 +142,7 @@ async function oneGame(browser, url, [width, height]) {
     const canvas = document.getElementById(shown);
     return `${canvas.width} x ${canvas.height} on #${shown}`;
   });
-  await tab.evaluate(() => { korvalBench.on = true; });
+  await tab.evaluate(() => { korvalBench.on = true; korvalTest.logShows(); });
   const cpuBefore = enginesCpuMs();
   await tab.press('Enter');
   await waitRead(tab, 3);
@@ -149,10 +152,29 @@ async function oneGame(browser, url, [width, height]) {
     const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, frames, turns, timers } =
       korvalBench;
     const gaps = frames.slice(1).map((t, i) => t - frames[i]);
-    return { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps, turns, timers };
+    return { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps, turns, timers,
+             shows: korvalTest.takeShows() };
   });
   await tab.close();
   return { ...seen, cpuMs, picture };
+}
+
+// The motion's pictures on the animation frames: the pictures put up in frames, those drawn
+// over in their own frame (never shown), the frames between the first and the last with no new
+// picture (one held), and the shuffle's length on the game's clock (its first clock read to
+// its last).
+function motionFigures({ shows, frames, clockReads }) {
+  const inFrames = shows.filter((s) => s.frame !== null);
+  const perFrame = new Map();
+  for (const { frame } of inFrames) perFrame.set(frame, (perFrame.get(frame) ?? 0) + 1);
+  const neverShown = [...perFrame.values()].reduce((n, count) => n + count - 1, 0);
+  const first = inFrames[0]?.frame ?? 0;
+  const last = inFrames.at(-1)?.frame ?? 0;
+  const held = frames.filter((f) => f > first && f < last && !perFrame.has(f)).length;
+  const shuffleMs = clockReads.length > 1 ? clockReads.at(-1) - clockReads[0] : NaN;
+  return `${shows.length} pictures, ${inFrames.length} in animation frames, ` +
+         `${neverShown} never shown, ${held} frames holding one, ` +
+         `shuffle ${shuffleMs.toFixed(0)} ms on the game's clock`;
 }
 
 // Isolated, so that every engine's clock is precise to 20 µs or better (1 ms otherwise in
@@ -171,7 +193,7 @@ try {
       const browser = await launchEngine(engine);
       try {
         const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps, turns, timers,
-                cpuMs, picture } = await oneGame(browser, `${server.url}?seed=${Seed}`, size);
+                cpuMs, picture, shows } = await oneGame(browser, `${server.url}?seed=${Seed}`, size);
         console.log(`${engine} ${round} ${size.join('x')} (${picture}): ` +
                     `drawing ${ms.toFixed(0)} ms in ${uploads} uploads, ` +
                     `the sharp copy ${sharpMs.toFixed(0)} ms in ${sharpDraws} frames ` +
@@ -180,7 +202,8 @@ try {
                     `p95 ${percentile(gaps, 95).toFixed(1)} ms, ` +
                     `longest ${Math.max(...gaps).toFixed(0)} ms, ` +
                     `${gaps.filter((gap) => gap > 25).length} over 25 ms (${gaps.length} frames); ` +
-                    `${turns} message turns, ${timers} timers; engine CPU ${(cpuMs / 1000).toFixed(1)} s`);
+                    `${turns} message turns, ${timers} timers; engine CPU ${(cpuMs / 1000).toFixed(1)} s; ` +
+                    motionFigures(shows));
       } catch (err) {
         console.log(`${engine} ${round} ${size.join('x')}: FAILED (${String(err.message).split('\n')[0]})`);
       } finally {

@@ -6,8 +6,8 @@
 import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameExitCode,
          drawSharp, gameRunning, keysForPress, keysForTap, readLastReplay,
          runGame } from './page/game.js';
-import { audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio, stopAudio,
-         takeAudio, unlockAudio } from './page/audio.js';
+import { audioAwake, audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio,
+         stopAudio, takeAudio, unlockAudio } from './page/audio.js';
 import { isModifier, watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads } from './page/pads.js';
 import { gamePicture, place, sharpDifference, show, watchScreen } from './page/screen.js';
@@ -23,15 +23,20 @@ import * as wakeups from './page/wakeups.js';
 
 let firstShowAt = null; // performance.now() when this game first put up a picture
 let frameLog = null;    // the game's running time at each picture, while the figures collect it
+let showLog = null;     // each picture and the animation frames, while a test collects them
 let starting = false;   // a game is on its way: whatever else arrives meanwhile starts none
 let games = 0;          // games started since the page opened
 
 // The page's side of the contract, called by src/backends/web/page_library.js.
 const page = {
   now: wakeups.now,
-  timeOfDay: wakeups.timeOfDay,
+  timeOfDay() {
+    if (showLog) showLog.clockReads.push(wakeups.now());
+    return wakeups.timeOfDay();
+  },
   show(rgba, width, height, parts) {
-    show(rgba, width, height, parts);
+    show(rgba, width, height, parts, wakeups.animationFrame() !== null);
+    if (showLog) showLog.shows.push({ at: performance.now(), frame: wakeups.animationFrame() });
     if (firstShowAt === null) firstShowAt = performance.now();
     if (frameLog) frameLog.push(wakeups.gameTimeMs());
   },
@@ -40,11 +45,20 @@ const page = {
     return wakeups.takeKeys(capacity);
   },
   whenKey(wake) {
-    wakeups.whenKey(wake);
+    const woken = () => {
+      audioAwake(true);
+      wake();
+    };
+    if (!wakeups.whenKey(woken)) return;
+    audioAwake(false);
   },
   sleep(untilMs, wake) {
     readPads();
     wakeups.sleep(untilMs, wake);
+  },
+  sleepFrame(fromMs, wake) {
+    readPads();
+    wakeups.sleepFrame(fromMs, wake);
   },
   audioRate,
   audioRun: runAudio,
@@ -234,6 +248,7 @@ async function start() {
   watching = replay !== null;
   wakeups.newGame();
   shownScreen = null;
+  audioAwake(true);
   firstShowAt = null;
   games++;
   // runGame marks the game running before its first wait, so nothing starts another.
@@ -313,6 +328,11 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   starved (the worklet's quanta that ran short), blocks: [{ time, samples }] }
 //   logFrames()     collect the game's running time (ms, its turns only) at each picture
 //   takeFrames()    stop, and return those times
+//   logShows()      collect each picture put up and each animation frame from now on
+//   takeShows()     stop, and return { shows: [{ at (performance.now()), frame (the time of
+//                   the animation frame the game drew it in, null outside one) }],
+//                   frames: [every animation frame's time], clockReads: [the game's clock
+//                   (ms) at each of its reads of the time of day] }
 //   showNotes(which) the notes as a player may see them, for the layout's checks: 'none', 'one'
 //                   ("Sound off") or 'all' ("Sound off", "Paused" and a note of the game's)
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
@@ -344,6 +364,21 @@ window.korvalTest = Object.freeze({
     const times = frameLog || [];
     frameLog = null;
     return times;
+  },
+  logShows() {
+    const log = { shows: [], frames: [], clockReads: [] };
+    showLog = log;
+    const tick = (stamp) => {
+      if (showLog !== log) return;
+      log.frames.push(stamp);
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  },
+  takeShows() {
+    const log = showLog || { shows: [], frames: [], clockReads: [] };
+    showLog = null;
+    return log;
   },
   sharpMatchesWhole: sharpDifference,
   showNotes(which) {

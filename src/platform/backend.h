@@ -51,6 +51,10 @@ class Backend {
     virtual TimeOfDay timeOfDay() = 0;
     // Returns once nowMicros() has reached micros.
     virtual void sleepUntil(int64_t micros) = 0;
+    // Returns once a frame of a motion due at micros has ended. By default at micros; a backend
+    // with a display may end it at the display's refresh nearest micros, so each picture of a
+    // motion is on screen for its share of refreshes.
+    virtual void sleepUntilFrame(int64_t micros) { sleepUntil(micros); }
     // Where a wait of the game's own (Delay) counts from, given the time now. By default from
     // now; a backend whose sleeps each end a little late (a web page's turns) may count from
     // where the wait just before ended, so that a run of short waits keeps its total length.

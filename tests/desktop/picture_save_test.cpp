@@ -86,6 +86,8 @@ class PicturePlayer : public SdlBackend {
         if (micros > nowMicros()) virtualMicros_ += micros - nowMicros();
         SdlBackend::sleepUntil(micros);
     }
+    // On the virtual clock a motion's frame ends at its deadline, as korval-sim's do.
+    void sleepUntilFrame(int64_t micros) override { sleepUntil(micros); }
 
   protected:
     void savePicture(const Picture& picture) override {

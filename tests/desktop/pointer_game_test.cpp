@@ -153,6 +153,8 @@ class ClickPlayer : public SdlBackend {
         if (micros > nowMicros()) virtualMicros_ += micros - nowMicros();
         SdlBackend::sleepUntil(micros);
     }
+    // On the virtual clock a motion's frame ends at its deadline, as korval-sim's do.
+    void sleepUntilFrame(int64_t micros) override { sleepUntil(micros); }
 
     // The window against korval-sim's snapshot, drawn as the window's fit draws it.
     void compare(int number) {

@@ -2,7 +2,10 @@
 // up, where a run of short waits starts, and the page's tones anchored to its audio stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/common/audio_clock.h"
@@ -51,37 +54,154 @@ struct VirtualWait final : PacedWait {
 TEST(FramePacer, PutsAWaitingPictureUpWhenItsTimeComes) {
     const struct {
         const char* why;
-        int64_t showIntervalMicros, lastShownMicros, startMicros, deadlineMicros;
+        int64_t refreshMicros, lastShownMicros, startMicros, deadlineMicros;
         bool pictureWaiting;
         int64_t lateMicros, showMicros;
         const char* log;
         int64_t endMicros;
     } Cases[] = {
-        {"no picture: one sleep", 14584, -1000000, 0, 10000, false, 0, 0, "sleep 10000; ", 10000},
-        {"a picture long due goes up at once", 14584, -1000000, 0, 16000, true, 0, 500,
+        {"no picture: one sleep", 16667, -1000000, 0, 10000, false, 0, 0, "sleep 10000; ", 10000},
+        {"a picture long due goes up at once", 16667, -1000000, 0, 16000, true, 0, 500,
          "show 0; sleep 16000; ", 16000},
-        {"60 Hz: the picture waits for its refresh, then the wait goes on", 14584, -5000, 0, 16667,
+        {"60 Hz: the picture waits for its refresh, then the wait goes on", 16667, -5000, 0, 16667,
          true, 0, 0, "sleep 9584; show 9584; sleep 16667; ", 16667},
-        {"the page: a 4 ms flip step ends before the next show", 12000, -2000, 0, 4000, true, 0, 0,
+        {"every 12 ms: a 4 ms step ends before the next show", 13714, -2000, 0, 4000, true, 0, 0,
          "sleep 4000; ", 4000},
-        {"the page: a motion frame goes up within its 1/60 s", 12000, -2000, 0, 16667, true, 0, 300,
-         "sleep 10000; show 10000; sleep 16667; ", 16667},
-        {"a deadline already past: the picture still goes up first", 14584, -1000000, 5000, 4000,
+        {"every 12 ms: a 1/60 s wait shows its picture within it", 13714, -2000, 0, 16667, true, 0,
+         300, "sleep 10000; show 10000; sleep 16667; ", 16667},
+        {"a deadline already past: the picture still goes up first", 16667, -1000000, 5000, 4000,
          true, 0, 0, "show 5000; ", 5000},
-        {"a browser turn that ends late", 12000, -1000000, 0, 10000, false, 3000, 0,
+        {"a browser turn that ends late", 13714, -1000000, 0, 10000, false, 3000, 0,
          "sleep 10000; ", 13000},
-        {"a late show wake-up still shows before the deadline", 12000, -2000, 0, 16667, true, 2000,
+        {"a late show wake-up still shows before the deadline", 13714, -2000, 0, 16667, true, 2000,
          0, "sleep 10000; show 12000; sleep 16667; ", 18667},
     };
     for (const auto& c : Cases) {
         SCOPED_TRACE(c.why);
-        FramePacer pacer(c.showIntervalMicros);
+        FramePacer pacer(c.refreshMicros);
         pacer.shown(c.lastShownMicros);
         VirtualWait wait(pacer, c.startMicros,
                          c.pictureWaiting ? Waiting::Picture : Waiting::Nothing, c.lateMicros,
                          c.showMicros);
         EXPECT_EQ(PacedSleep(c.deadlineMicros, pacer, wait), c.endMicros);
         EXPECT_EQ(wait.log, c.log);
+    }
+}
+
+// A display refreshing every periodMicros and a page's animation frames on it, in virtual time:
+// each refresh's callback runs 1 to 4 ms after the refresh (a fixed pseudo-random series), and
+// every stallEveryMicros one runs 60 ms late, its engine skipping the refreshes meanwhile. A
+// picture put up in a refresh's callback is that refresh's, as a browser paints a frame after
+// its callbacks.
+struct SimulatedDisplay final : PacedWait {
+    FramePacer& pacer;
+    int64_t periodMicros;
+    int64_t stallEveryMicros;
+    int64_t now = 0;
+    uint32_t seed = 12345;
+    int64_t nextStallMicros;
+    int drawn = -1;                             // the picture the game drew last
+    bool waiting = false;                       // drawn and not yet put up
+    int64_t callbackRefresh = 0;                // the refresh whose callback runs now
+    std::vector<std::pair<int64_t, int>> shows; // each picture put up, and its refresh
+
+    SimulatedDisplay(FramePacer& p, int64_t period, int64_t stallEvery)
+        : pacer(p), periodMicros(period), stallEveryMicros(stallEvery),
+          nextStallMicros(stallEvery > 0 ? stallEvery : INT64_MAX) {}
+    int64_t lateMicros() {
+        seed = seed * 1103515245u + 12345u;
+        return 1000 + static_cast<int64_t>(seed >> 16) % 3001;
+    }
+    int64_t nowMicros() override { return now; }
+    bool pictureWaiting() override { return waiting; }
+    void showPicture(int64_t) override {
+        shows.emplace_back(callbackRefresh, drawn);
+        waiting = false;
+        pacer.shown(now);
+    }
+    void sleepUntil(int64_t wakeAt, int64_t) override { now = std::max(now, wakeAt); }
+    // The next animation frame: the first refresh after now, its callback run late.
+    int64_t waitForRefresh(int64_t, const FramePacer&) override {
+        const int64_t refresh = (now / periodMicros + 1) * periodMicros;
+        int64_t late = lateMicros();
+        if (refresh >= nextStallMicros) {
+            late = 60000;
+            nextStallMicros += stallEveryMicros;
+        }
+        now = refresh + late;
+        callbackRefresh = refresh;
+        pacer.refreshed(refresh);
+        return refresh;
+    }
+    // How many refreshes each picture stayed on screen (0: never shown), from the first
+    // picture's refresh to the last's.
+    std::vector<int> refreshesOnScreen(int pictures) const {
+        std::vector<int> count(static_cast<std::size_t>(pictures), 0);
+        std::size_t next = 0;
+        int onScreen = -1;
+        for (int64_t refresh = shows.front().first; refresh <= shows.back().first;
+             refresh += periodMicros) {
+            while (next < shows.size() && shows[next].first <= refresh)
+                onScreen = shows[next++].second;
+            if (onScreen >= 0) ++count[static_cast<std::size_t>(onScreen)];
+        }
+        return count;
+    }
+};
+
+// The shuffle's 1,020 motion frames (17 s at the game's 16,667 us) against displays of several
+// rates, wake-ups 1 to 4 ms late, some with a 60 ms stall every 2 s: how many pictures stay on
+// screen for 0, 1, 2, 3 and more refreshes, and the game's clock at each frame's end.
+TEST(FramePacer, MotionFramesOnSimulatedDisplays) {
+    const struct {
+        const char* why;
+        int64_t periodMicros, stallEveryMicros;
+        int never, once, twice, thrice, more;
+    } Cases[] = {
+        {"60 Hz: each picture one refresh", 16667, 0, 0, 1019, 0, 0, 0},
+        {"59.94 Hz: one picture lost where the rates part", 16683, 0, 1, 1018, 0, 0, 0},
+        {"50 Hz: one in six lost, none held", 20000, 0, 170, 849, 0, 0, 0},
+        {"75 Hz: one in four held, none lost", 13333, 0, 0, 764, 255, 0, 0},
+        {"120 Hz: each picture two refreshes", 8333, 0, 0, 0, 1019, 0, 0},
+        {"144 Hz: two and three in turn", 6944, 0, 0, 0, 611, 408, 0},
+        {"60 Hz, a 60 ms stall every 2 s: three pictures lost, the one before held by the stall",
+         16667, 2000000, 24, 987, 0, 0, 8},
+        {"144 Hz, stalled the same", 6944, 2000000, 16, 8, 595, 392, 8},
+    };
+    constexpr int Frames = 1020;
+    constexpr int64_t FrameMicros = 16667;
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.why);
+        FramePacer pacer(16667);
+        SimulatedDisplay display(pacer, c.periodMicros, c.stallEveryMicros);
+        // Frames seen before the shuffle (the gauge's arrows, the shells flipped) measure the
+        // display's rate.
+        for (int i = 0; i < 10; ++i) pacer.entered(display.waitForRefresh(0, pacer));
+        const int64_t start = display.now + FrameMicros;
+        int64_t earliest = INT64_MAX, latest = INT64_MIN;
+        for (int k = 0; k < Frames; ++k) {
+            display.drawn = k;
+            display.waiting = true;
+            display.now += 300; // drawing it
+            const int64_t deadline = start + k * FrameMicros;
+            const int64_t offBy = PacedFrameSleep(deadline, pacer, display) - deadline;
+            earliest = std::min(earliest, offBy);
+            latest = std::max(latest, offBy);
+        }
+        const std::vector<int> shown = display.refreshesOnScreen(Frames);
+        // The last picture stays until the game draws again: it is not counted.
+        int tally[5] = {};
+        for (int k = 0; k + 1 < Frames; ++k)
+            ++tally[std::min(shown[static_cast<std::size_t>(k)], 4)];
+        EXPECT_EQ(tally[0], c.never);
+        EXPECT_EQ(tally[1], c.once);
+        EXPECT_EQ(tally[2], c.twice);
+        EXPECT_EQ(tally[3], c.thrice);
+        EXPECT_EQ(tally[4], c.more);
+        // The game's own time: each frame ends within a refresh of its deadline, late by the
+        // wake-up besides (or a stall); so a motion keeps its length.
+        EXPECT_GE(earliest, -c.periodMicros);
+        EXPECT_LE(latest, c.periodMicros + (c.stallEveryMicros > 0 ? 60000 : 4300));
     }
 }
 
@@ -110,7 +230,7 @@ TEST(DelayRun, KeepsOneRunningDeadline) {
 
 // A run of 16 ms waits whose turns each end 3 ms late keeps the 16 ms pace.
 TEST(DelayRun, ARunOfLateTurnsDoesNotDrift) {
-    FramePacer pacer(12000);
+    FramePacer pacer(13714);
     VirtualWait wait(pacer, 0, Waiting::Nothing, 3000, 0);
     DelayRun run;
     std::vector<int64_t> deadlines;

@@ -236,6 +236,41 @@ TEST(Clock, PaceRunsOnAbsoluteDeadlines) {
     EXPECT_EQ(c, 50);
 }
 
+// A machine that holds a turn up: a run of frames catches up on its deadlines (the pictures
+// meanwhile are dropped), so the motion keeps its length; a longer hold, or a wait of another
+// kind before the frame, starts the pace again from now.
+TEST(Clock, AHeldUpRunOfFramesCatchesUp) {
+    const struct {
+        const char* why;
+        int64_t heldMicros;
+        bool delayBefore; // a Delay between the held frame and the next
+        int64_t endMicros;
+    } Cases[] = {
+        {"held 80 ms: caught up", 80000, false, 1000020},
+        {"held 400 ms: caught up", 400000, false, 1000020},
+        {"held 600 ms: from then on", 600000, false, 1600020},
+        {"a wait between: from its end", 80000, true, 1110020},
+    };
+    for (const auto& c : Cases) {
+        SCOPED_TRACE(c.why);
+        HeadlessScreen screen;
+        int sleeps = 0;
+        bool holding = false;
+        screen.backend.setOnSleep([&](int64_t micros) {
+            if (holding || ++sleeps != 10) return;
+            holding = true;
+            screen.backend.sleepUntil(micros + c.heldMicros);
+            holding = false;
+        });
+        const int64_t start = screen.backend.nowMicros();
+        for (int i = 0; i < 60; ++i) {
+            PaceMotionFrame();
+            if (i == 9 && c.delayBefore) Delay(30);
+        }
+        EXPECT_EQ(screen.backend.nowMicros() - start, c.endMicros);
+    }
+}
+
 TEST(Clock, TimeOfDayWrapsAtMidnight) {
     HeadlessScreen screen({23, 59, 59, 90});
     Delay(200);

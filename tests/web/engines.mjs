@@ -110,6 +110,9 @@ const GeckoPrefs = {
   'media.autoplay.blocking_policy': 0,
   'dom.serviceWorkers.testing.enabled': true,
   'browser.cache.offline.enable': true,
+  // The display's rate for the figures (bench/web-engines-bench.mjs): 120 or 144 Hz.
+  ...(process.env.KORVAL_GECKO_FRAME_RATE
+    ? { 'layout.frame_rate': Number(process.env.KORVAL_GECKO_FRAME_RATE) } : {}),
 };
 
 async function launchGecko() {

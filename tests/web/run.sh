@@ -19,6 +19,7 @@
 #   run.sh ending            the end of a game, playing again, the sound's note (ending_test.mjs)
 #   run.sh install SIM       the page installed and offline (install_test.mjs)
 #   run.sh notes             the page's notes: a bad ?seed=, the game's reasons (notes_test.mjs)
+#   run.sh frames            the round's pictures one an animation frame (frames_test.mjs)
 #   run.sh a11y              the page by keyboard and for screen readers, with axe-core (a11y_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
@@ -65,7 +66,7 @@ lint)
 sharp)
     PAGE_DIR="$root/build-web/page" exec node --test "$here/sharp_test.mjs"
     ;;
-page | pointer | layout | ending | install | notes | frame | a11y | player)
+page | pointer | layout | ending | install | notes | frames | frame | a11y | player)
     skip_without "${KORVAL_CHROMIUM:-/usr/bin/chromium}" chromium
     if [ ! -d "$here/node_modules/playwright-core" ]; then
         echo "skipped: playwright-core is missing (scripts/install-deps.sh test installs it with npm ci)"
@@ -73,6 +74,7 @@ page | pointer | layout | ending | install | notes | frame | a11y | player)
     fi
     if [ "$1" = layout ]; then exec node "$here/layout_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = notes ]; then exec node "$here/notes_test.mjs" "$root/build-web/page"; fi
+    if [ "$1" = frames ]; then exec node "$here/frames_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = frame ]; then
         skip_without cmake cmake # lists and unpacks the zip
         exec node "$here/frame_test.mjs" "$2" "$root"/build-web/korval-web-*.zip
@@ -109,7 +111,7 @@ ratio)
     exec node "$here/pixel_ratio_test.mjs" "$2" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | lint | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frame KORVAL_SIM | a11y | player CASE KORVAL_SIM | engine ENGINE CASE KORVAL_SIM | ratio ENGINE" >&2
+    echo "usage: run.sh build | keys | modules | serve | lint | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frames | frame KORVAL_SIM | a11y | player CASE KORVAL_SIM | engine ENGINE CASE KORVAL_SIM | ratio ENGINE" >&2
     exit 64
     ;;
 esac

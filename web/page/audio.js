@@ -1,11 +1,13 @@
 // The beeper's sound through Web Audio. The game's samples are rendered on the main thread,
 // between its waits. In a secure context an audio worklet (web/audio_worklet.js) asks for each
 // block; elsewhere, or where the worklet cannot load, a script processor does. Either runs
-// only while a tone sounds or fades.
+// while the game runs, silent between tones, so a tone never waits for the audio to resume
+// (tens of milliseconds); it stops while the game waits for a key with nothing sounding.
 
 let audio = null;        // { ctx, node, port (the worklet's) }
 let soundOff = false;    // the note that the sound could not start shows
 let wanted = false;      // the beeper sounds: the worklet's "drained" must not stop it
+let awake = false;       // the game runs (not blocked for a key): the audio runs with it
 let holding = false;     // the page is held: nothing sounds
 let render = null;       // fills a Float32Array with the game's next samples
 let showSoundOff = null;
@@ -71,7 +73,7 @@ function resume() {
     clearTimeout(timer);
     if (ctx.state === 'running') {
       soundOn();
-      if (!wanted) ctx.suspend();
+      if (!wanted && !awake) ctx.suspend();
     } else {
       noSound();
     }
@@ -105,13 +107,13 @@ function useWorklet(ctx) {
     const data = e.data;
     starved = data.starved;
     if (data.drained) {
-      if (!wanted) ctx.suspend();
+      if (!wanted && !awake) ctx.suspend();
       return;
     }
     const block = render(new Float32Array(data.need));
     keep(ctx.currentTime, block);
     node.port.postMessage(block, [block.buffer]);
-    if (!wanted) node.port.postMessage({ drain: true });
+    if (!wanted && !awake) node.port.postMessage({ drain: true });
   };
   node.connect(ctx.destination);
   audio.node = node;
@@ -138,21 +140,33 @@ export function unlockAudio() {
   resume();
 }
 
+// The audio runs: the worklet asks for blocks again.
+function keepRunning() {
+  if (audio.port) audio.port.postMessage({ run: true });
+  if (audio.ctx.state !== 'running') resume();
+}
+
+// Nothing sounds and the game waits for a key: the audio stops (the worklet plays out what is
+// queued and then says so, at its next block; the context stops there).
+function quieten() {
+  if (!audio.port) audio.ctx.suspend();
+}
+
 // The game's beeper starts or stops sounding.
 export function runAudio(running) {
   wanted = running;
   if (!audio) return;
-  if (audio.port) {
-    // The worklet plays out what is queued and then says so; the context stops there.
-    if (running) {
-      audio.port.postMessage({ run: true });
-      if (audio.ctx.state !== 'running') resume();
-    }
-  } else if (running) {
-    if (audio.ctx.state !== 'running') resume();
-  } else {
-    audio.ctx.suspend();
-  }
+  if (running) keepRunning();
+  else if (!awake) quieten();
+}
+
+// The game runs (true) or waits for a key (false): the audio runs with it, silent between
+// tones, so a tone starts a block and a half after the game's call.
+export function audioAwake(on) {
+  awake = on;
+  if (!audio || holding || soundOff) return;
+  if (on) keepRunning();
+  else if (!wanted) quieten();
 }
 
 // The page is held (hidden): silent until it is released, when what sounded goes on.
@@ -160,12 +174,13 @@ export function holdAudio(hold) {
   holding = hold;
   if (!audio) return;
   if (hold) audio.ctx.suspend();
-  else if (wanted) resume();
+  else if (wanted || awake) resume();
 }
 
 // The game ended: silence at once, and no tail in the next game.
 export function stopAudio() {
   wanted = false;
+  awake = false;
   if (audio) audio.ctx.suspend();
   if (audio && audio.port) audio.port.postMessage({ clear: true });
 }

@@ -284,8 +284,9 @@ export function watchScreen({ drawSharp: draw }) {
 }
 
 // The whole picture in rgba; parts: x, y, width, height of each part changed since the last
-// one (the whole is put up when the canvas is new).
-export function show(rgba, width, height, parts) {
+// one (the whole is put up when the canvas is new). inFrame: it is drawn in an animation
+// frame's callback, so the sharp copy is drawn now and shows in this frame.
+export function show(rgba, width, height, parts, inFrame = false) {
   let all = !parts;
   if (game.length !== rgba.length) {
     game = new Uint8ClampedArray(rgba.length);
@@ -318,5 +319,6 @@ export function show(rgba, width, height, parts) {
   stale = true;
   // The sharp copy once a frame, however many pictures came in it.
   changedSince = true;
-  if (!presentFrame) presentFrame = requestAnimationFrame(present);
+  if (inFrame) present();
+  else if (!presentFrame) presentFrame = requestAnimationFrame(present);
 }

@@ -17,6 +17,8 @@ let heldSince = null;  // performance.now() when the hold now on began
 let parked = null;     // a wait for a time that came due while held: run on release
 let sleeps = 0;        // waits for a time this game began
 let sleepMs = null;    // the length of the wait for a time now on (ms); null when none is
+let frameStamp = null; // the animation frame's time (performance.now()'s) the game runs in
+let lastFrameStamp = -Infinity; // the last animation frame the game was woken in
 
 // The game's time in ms: performance.now() less every hold; still while held.
 export function now() {
@@ -49,10 +51,10 @@ function leaving() {
 }
 
 function resuming(wake) {
-  return () => {
+  return (value) => {
     resumedAt = performance.now();
     try {
-      wake();
+      wake(value);
     } catch (err) {
       // exit() unwinds the game's stack with this; the page heard the code through onExit.
       if (!err || err.name !== 'ExitStatus') throw err;
@@ -119,6 +121,54 @@ export function sleep(untilMs, wake) {
     resume();
   };
   turn();
+}
+
+// A page the engine gives no animation frames (throttled in a background frame) wakes the
+// game this long after the frame it waits for, on a timer, as other waits do.
+const FrameFallbackMs = 100;
+
+// Wakes the game in the next animation frame (one it has not been woken in yet), handing it
+// the frame's time on the game's clock: the picture it then draws is the one that frame shows.
+// With no frame by FrameFallbackMs past fromMs (the game's time now), a timer wakes it with
+// -1. Held, it waits for the release as sleep() does.
+export function sleepFrame(fromMs, wake) {
+  leaving();
+  const resume = resuming(wake);
+  let frame = 0;
+  let timer = 0;
+  const done = (stamp) => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+    frameStamp = stamp;
+    if (stamp !== null) lastFrameStamp = stamp;
+    try {
+      resume(stamp === null ? -1 : stamp - heldMs);
+    } finally {
+      frameStamp = null;
+    }
+  };
+  const onFrame = (stamp) => {
+    frame = 0;
+    if (heldSince !== null) return; // the timer parks the wait
+    if (stamp > lastFrameStamp) done(stamp);
+    else frame = requestAnimationFrame(onFrame);
+  };
+  const onTimer = () => {
+    if (heldSince !== null) { parked = start; return; }
+    const left = fromMs + FrameFallbackMs - now();
+    if (left <= 0) done(null);
+    else timer = setTimeout(onTimer, Math.ceil(left));
+  };
+  function start() {
+    frame = requestAnimationFrame(onFrame);
+    timer = setTimeout(onTimer, Math.max(0, Math.ceil(fromMs + FrameFallbackMs - now())));
+  }
+  start();
+}
+
+// The time of the animation frame whose callback the game now runs in, or null.
+export function animationFrame() {
+  return frameStamp;
 }
 
 export function waitingForKey() {

@@ -8,6 +8,8 @@
 
 namespace {
 constexpr int AudioRate = 48000;
+// 10.7 ms at 48 kHz: a tone starts a buffer and a half after the game's call (16 ms), plus what
+// the system's sound server holds, which SDL does not tell.
 constexpr int AudioBufferSamples = 512;
 
 int64_t NowMicros() {
@@ -91,6 +93,12 @@ void SDLCALL SdlAudio::Callback(void* self, Uint8* stream, int len) {
 void SdlAudio::fill(int16_t* out, std::size_t count) {
     clock_->deviceAsked(NowMicros(), synth_->position(), static_cast<int64_t>(count));
     synth_->render(out, count);
+}
+
+void SdlAudio::reopen() {
+    if (device_ != 0 || !haveSound_) return;
+    QuietStandardError quiet;
+    openDevice();
 }
 
 void SdlAudio::tone(int hz) {

@@ -1,6 +1,7 @@
-// The beeper through an SDL audio device. The device runs only while the beeper sounds: an open
-// device wakes its thread every buffer even in silence, which would cost more than the whole
-// game while it waits for a key.
+// The beeper through an SDL audio device. The device runs while the game runs, silent between
+// tones, so a tone never waits for the device to open; it is closed while the game waits for a
+// key with nothing sounding: an open device wakes its thread every buffer even in silence,
+// which would cost more than the whole game while it waits.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +26,8 @@ class SdlAudio {
     void tone(int hz);
     // Closes the device when nothing sounds; false while something does.
     bool closeIfQuiet();
+    // Opens the device again when it was closed (the game runs on after a key).
+    void reopen();
 
   private:
     void openDevice();

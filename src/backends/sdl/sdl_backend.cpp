@@ -133,7 +133,10 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
         reportClose();
         // No window, no keys: nothing left but to end as the close button would.
         if (!window_.isOpen()) throw WindowClosed{};
-        if (events_.haveKeys()) return events_.takeKeys();
+        if (events_.haveKeys()) {
+            reopenAudio_ = true;
+            return events_.takeKeys();
+        }
         if (!audio_.closeIfQuiet()) {
             // A tone still sounds: look again now and then, to close the device once it ends.
             events_.wait(100);
@@ -147,30 +150,53 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
     }
 }
 
+namespace {
+// The desktop's waits: events fetched now and then, a long wait asleep in the event wait.
+struct Turns final : PacedWait {
+    SdlBackend& b;
+    SdlWindow& window;
+    explicit Turns(SdlBackend& backend, SdlWindow& w) : b(backend), window(w) {}
+    void beginTurn() override { b.turnBegins(); }
+    int64_t nowMicros() override { return b.nowMicros(); }
+    bool pictureWaiting() override { return window.isOpen() && window.pictureWaiting(); }
+    void showPicture(int64_t now) override { window.show(now); }
+    void sleepUntil(int64_t wakeAt, int64_t now) override { b.sleepTurn(wakeAt, now); }
+};
+} // namespace
+
+void SdlBackend::turnBegins() {
+    if (window_.isOpen() && nowMicros() - lastPumpMicros_ >= PumpIntervalMicros) drainEvents();
+    reportClose();
+}
+
+void SdlBackend::sleepTurn(int64_t wakeAt, int64_t now) {
+    // The game runs on after a key: the audio opens in its first sleep, once the key's picture
+    // is up, so the next tone finds it running.
+    if (reopenAudio_) {
+        reopenAudio_ = false;
+        audio_.reopen();
+        now = nowMicros();
+        if (now >= wakeAt) return;
+    }
+    const int64_t remaining = wakeAt - now;
+    if (window_.isOpen() && remaining >= EventWaitMicros) {
+        const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);
+        if (events_.wait(timeoutMs)) drainEvents();
+    } else {
+        SleepUntilNanos(epochNanos_ + wakeAt * 1000);
+    }
+}
+
 void SdlBackend::sleepUntil(int64_t micros) {
-    // Events are fetched now and then, and a long wait sleeps in the event wait.
-    struct Turns final : PacedWait {
-        SdlBackend& b;
-        explicit Turns(SdlBackend& backend) : b(backend) {}
-        void beginTurn() override {
-            if (b.window_.isOpen() && b.nowMicros() - b.lastPumpMicros_ >= PumpIntervalMicros)
-                b.drainEvents();
-            b.reportClose();
-        }
-        int64_t nowMicros() override { return b.nowMicros(); }
-        bool pictureWaiting() override { return b.window_.isOpen() && b.window_.pictureWaiting(); }
-        void showPicture(int64_t now) override { b.window_.show(now); }
-        void sleepUntil(int64_t wakeAt, int64_t now) override {
-            const int64_t remaining = wakeAt - now;
-            if (b.window_.isOpen() && remaining >= EventWaitMicros) {
-                const int timeoutMs = static_cast<int>((remaining - PreciseSleepMicros / 2) / 1000);
-                if (b.events_.wait(timeoutMs)) b.drainEvents();
-            } else {
-                SleepUntilNanos(b.epochNanos_ + wakeAt * 1000);
-            }
-        }
-    } turns(*this);
+    Turns turns(*this, window_);
     PacedSleep(micros, window_.pacer(), turns);
+}
+
+void SdlBackend::sleepUntilFrame(int64_t micros) {
+    // No renderer here, so no refresh is seen: the refreshes are the display's reported rate
+    // on a phase of the pacer's own, each picture going up as its refresh begins.
+    Turns turns(*this, window_);
+    PacedFrameSleep(micros, window_.pacer(), turns);
 }
 
 void SdlBackend::tone(int hz) {

@@ -27,6 +27,13 @@ class SdlBackend : public Backend {
     int64_t nowMicros() override;
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
+    // A motion's frame ends at the display's refresh nearest its deadline.
+    void sleepUntilFrame(int64_t micros) override;
+
+    // A turn of a paced wait: events fetched now and then, a closed window reported; and its
+    // sleep, a long one in the event wait.
+    void turnBegins();
+    void sleepTurn(int64_t wakeAt, int64_t now);
 
   protected:
     // The clocks the game's time is taken from, before the time held while minimised is taken
@@ -53,4 +60,5 @@ class SdlBackend : public Backend {
     bool holding_ = false;
     int64_t heldMicros_ = 0; // time spent minimised or saving a picture, which the game never sees
     int toneHz_ = 0;
+    bool reopenAudio_ = false; // a key ended a wait: open the audio at the next sleep
 };

@@ -210,8 +210,7 @@ void SdlWindow::toggleFullScreen() {
 void SdlWindow::readRefreshRate() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-        pacer_.setShowIntervalMicros(
-            FramePacer::ShowIntervalForRefresh(1000000 / mode.refresh_rate));
+        pacer_.setRefreshMicros(1000000 / mode.refresh_rate);
 }
 
 void SdlWindow::setPausedNote(bool paused) {

@@ -49,7 +49,7 @@ class SdlWindow {
     }
 
     // When pictures may go up: at the display's refresh.
-    const FramePacer& pacer() const { return pacer_; }
+    FramePacer& pacer() { return pacer_; }
     // Window pixels pushed to the display so far.
     int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
 
@@ -57,7 +57,7 @@ class SdlWindow {
     ScaleRule rule_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowPicture> picture_;
-    FramePacer pacer_{FramePacer::ShowIntervalForRefresh(16667)};
+    FramePacer pacer_{16667};
 
     Picture pending_;
     bool pictureDirty_ = false;

@@ -13,6 +13,9 @@ void korval_page_show(const uint8_t* rgba, int width, int height, const int* par
 int korval_page_take_keys(uint8_t* out, int capacity);
 void korval_page_wait_keys();
 void korval_page_sleep(double untilMs); // until korval_page_now_ms() reaches untilMs
+// Until the next animation frame: returns its time on korval_page_now_ms()'s clock, or -1 when
+// no frame came by a tenth of a second past fromMs and the page's timer woke it instead.
+double korval_page_sleep_frame(double fromMs);
 int korval_page_audio_rate();
 void korval_page_audio_run(int running);
 // What the game shows as it waits: a WaitScreen, its value, and the score.

@@ -42,6 +42,15 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Gives the browser its turns until the next animation frame; returns the frame's time on the
+  // game's clock (-1: woken by a timer 100 ms past fromMs), the game drawing its picture in the
+  // frame's callback.
+  korval_page_sleep_frame: function (fromMs) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['page'].sleepFrame(fromMs, wakeUp);
+    });
+  },
+
   korval_page_audio_rate: function () {
     return Module['page'].audioRate();
   },

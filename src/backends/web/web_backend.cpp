@@ -160,6 +160,32 @@ void WebBackend::sleepUntil(int64_t micros) {
     delayRun_.woke(micros, PacedSleep(micros, pacer_, turns));
 }
 
+void WebBackend::sleepUntilFrame(int64_t micros) {
+    // The game wakes in an animation frame's callback, so the picture it draws there is the one
+    // that frame shows.
+    struct Frames final : PacedWait {
+        WebBackend& b;
+        explicit Frames(WebBackend& backend) : b(backend) {}
+        int64_t nowMicros() override { return b.nowMicros(); }
+        bool pictureWaiting() override { return b.dirty_; }
+        void showPicture(int64_t) override { b.show(); }
+        void sleepUntil(int64_t wakeAt, int64_t) override {
+            korval_page_sleep(b.epochMs_ + static_cast<double>(wakeAt) / 1000.0);
+        }
+        // Every animation frame wakes the game, so the pacer sees the display's rate.
+        int64_t waitForRefresh(int64_t dueMicros, const FramePacer&) override {
+            const double frameMs =
+                korval_page_sleep_frame(b.epochMs_ + static_cast<double>(b.nowMicros()) / 1000.0);
+            // No animation frame came (a page the engine throttles): woken by its timer.
+            if (frameMs < 0) return dueMicros;
+            const auto at = static_cast<int64_t>(std::floor((frameMs - b.epochMs_) * 1000.0));
+            b.pacer_.refreshed(at);
+            return at;
+        }
+    } frames(*this);
+    delayRun_.woke(micros, PacedFrameSleep(micros, pacer_, frames));
+}
+
 int64_t WebBackend::delayStartMicros(int64_t now) {
     return delayRun_.startMicros(now);
 }

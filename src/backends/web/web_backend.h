@@ -30,6 +30,8 @@ class WebBackend final : public Backend {
     int64_t nowMicros() override;
     TimeOfDay timeOfDay() override;
     void sleepUntil(int64_t micros) override;
+    // A motion's frame ends on the page's animation frame nearest its deadline.
+    void sleepUntilFrame(int64_t micros) override;
     // A run of short waits keeps one running deadline, however late each turn of the page ends.
     int64_t delayStartMicros(int64_t now) override;
     void screenDeclared(const ScreenFacts& facts) override;
@@ -46,10 +48,10 @@ class WebBackend final : public Backend {
     double epochMs_;
     Picture picture_{};
     bool dirty_ = false;
-    // The canvas takes a picture at most every 12 ms: each 1/60 s motion frame goes up on time,
-    // the 4 ms steps of a flip do not all. The newest one goes up before the game blocks for a
-    // key.
-    FramePacer pacer_{12000};
+    // A motion's pictures go up on the page's animation frames, their rate measured from the
+    // frames' times; pictures of other waits at most once a frame. The newest one goes up before
+    // the game blocks for a key.
+    FramePacer pacer_{16667};
     DelayRun delayRun_;
     std::vector<uint32_t> rgba_;
     DamageFinder damage_;          // what changed since the picture last put up
