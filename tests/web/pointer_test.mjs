@@ -14,8 +14,8 @@
 // and the lost games equal a table.
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
-import { compareCanvas, expectNoPageErrors, Phone, simPictures, waitForExit, waitForKeyWait,
-         withPage } from './support.mjs';
+import { Phone, compareCanvas, expectNoPageErrors, simPictures, simReplay, waitForExit,
+         waitForKeyWait, withPage } from './support.mjs';
 
 // As page_test.mjs: seed 12's mark ends under the middle shell, the arrow starts under the first.
 const Seed = 12;
@@ -252,6 +252,13 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
   }
   assert.equal(await waitForExit(page), play.code, 'the exit code');
   await expectScreen(page, snaps[snaps.length - 1], 'the last picture');
+  // Its replay (taps, touch keys and the held page in it) played by korval-sim: to the same
+  // end and picture, every answer taken as the page gave it.
+  const replay = Buffer.from(await page.evaluate(() => korvalTest.lastReplay()));
+  const played = simReplay(sim, replay);
+  assert.equal(played.status, play.code, `korval-sim --replay: ${played.stderr}`);
+  assert.ok(played.again?.equals(replay), 'korval-sim reads the page\'s replay as recorded');
+  assert.ok(played.snaps.at(-1)?.equals(snaps.at(-1)), 'the replay\'s last picture');
   await expectAble(page, Able.end, 'after the game');
   if (play.words) {
     const words = await page.evaluate(() => window.korvalWords);
