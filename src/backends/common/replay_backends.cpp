@@ -92,9 +92,14 @@ TimeOfDay ReplayRecorder::timeOfDay() {
     return t;
 }
 
-void ReplayRecorder::sleepUntil(int64_t micros) {
+// A motion's frame is a sleep as any other to the replay; the real backend may end it at the
+// display's refresh.
+void ReplayRecorder::sleep(int64_t micros, bool frame) {
     try {
-        inner_.sleepUntil(micros);
+        if (frame)
+            inner_.sleepUntilFrame(micros);
+        else
+            inner_.sleepUntil(micros);
     } catch (const WindowClosed&) {
         closed();
         throw;
@@ -133,8 +138,13 @@ void ReplayPlayer::watch() {
     }
 }
 
-void ReplayPlayer::sleepWatching(int64_t micros) {
+void ReplayPlayer::sleepWatching(int64_t micros, bool frame) {
     try {
+        // A motion's frame is short: Esc is looked for once, and the frame ends on the refresh.
+        if (frame) {
+            watch();
+            return inner_.sleepUntilFrame(micros);
+        }
         if (!escStops_) return inner_.sleepUntil(micros);
         for (;;) {
             watch();
@@ -173,7 +183,7 @@ const ReplayAnswer& ReplayPlayer::next(AnswerKind asked) {
             throw ReplayEnded{};
         case ReplayEnding::TimeLimit:
             if (asked == AnswerKind::WaitKeys && onWait_) onWait_();
-            sleepWatching(replay_.endMicros);
+            sleepWatching(replay_.endMicros, false);
             throw ReplayEnded{};
         case ReplayEnding::Stopped:
             throw ReplayEnded{};
@@ -206,7 +216,7 @@ std::vector<uint8_t> ReplayPlayer::waitKeys() {
     const ReplayAnswer& answer = next(AnswerKind::WaitKeys);
     ++at_;
     if (onWait_) onWait_();
-    sleepWatching(inner_.nowMicros() + answer.waitMicros);
+    sleepWatching(inner_.nowMicros() + answer.waitMicros, false);
     return answer.codes;
 }
 
@@ -217,8 +227,8 @@ TimeOfDay ReplayPlayer::timeOfDay() {
     return {h / 360000, h / 6000 % 60, h / 100 % 60, h % 100};
 }
 
-void ReplayPlayer::sleepUntil(int64_t micros) {
+void ReplayPlayer::sleep(int64_t micros, bool frame) {
     closeIfDue();
-    sleepWatching(micros);
+    sleepWatching(micros, frame);
     ++sleepsSinceAnswer_;
 }

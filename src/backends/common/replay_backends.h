@@ -34,11 +34,13 @@ class ReplayRecorder : public Backend {
     void silence() override { inner_.silence(); }
     int64_t nowMicros() override { return inner_.nowMicros(); }
     TimeOfDay timeOfDay() override;
-    void sleepUntil(int64_t micros) override;
+    void sleepUntil(int64_t micros) override { sleep(micros, false); }
+    void sleepUntilFrame(int64_t micros) override { sleep(micros, true); }
     int64_t delayStartMicros(int64_t now) override { return inner_.delayStartMicros(now); }
     void screenDeclared(const ScreenFacts& facts) override { inner_.screenDeclared(facts); }
 
   private:
+    void sleep(int64_t micros, bool frame);
     void closed();
     Backend& inner_;
     Replay replay_;
@@ -67,15 +69,17 @@ class ReplayPlayer : public Backend {
     void silence() override { inner_.silence(); }
     int64_t nowMicros() override { return inner_.nowMicros(); }
     TimeOfDay timeOfDay() override;
-    void sleepUntil(int64_t micros) override;
+    void sleepUntil(int64_t micros) override { sleep(micros, false); }
+    void sleepUntilFrame(int64_t micros) override { sleep(micros, true); }
     int64_t delayStartMicros(int64_t now) override { return inner_.delayStartMicros(now); }
     void screenDeclared(const ScreenFacts& facts) override { inner_.screenDeclared(facts); }
 
   private:
+    void sleep(int64_t micros, bool frame);
     const ReplayAnswer& next(AnswerKind asked);
     void closeIfDue();
     void watch();
-    void sleepWatching(int64_t micros);
+    void sleepWatching(int64_t micros, bool frame);
     Backend& inner_;
     const Replay& replay_;
     std::function<void()> onWait_;
