@@ -4,6 +4,8 @@
 # PLACEHOLDER names another null than the key table's.
 file(READ ${TEMPLATE} script)
 file(READ ${KEYS} keys)
+# The table's comments are for its readers in the tree; the page keeps its rows.
+string(REGEX REPLACE "(^|\n)//[^\n]*" "\\1" keys "${keys}")
 string(REPLACE "\\" "\\\\" keys "${keys}")
 string(REPLACE "'" "\\'" keys "${keys}")
 string(REPLACE "\n" "\\n" keys "${keys}")
