@@ -71,9 +71,11 @@ target_link_options(korval_web PRIVATE
   "-sASYNCIFY_IMPORTS=[${waiting_calls}]"
   # The C and C++ libraries never wait nor call back into code that waits, so they need no
   # Asyncify instrumentation: a third of the page's weight.
-  "-sASYNCIFY_REMOVE=['std::*','__*','*printf*','mem*','str*','operator new*','*locale*']"
+  "-sASYNCIFY_REMOVE=['std::*','__*','*printf*','mem*','str*','operator new*']"
   -sMODULARIZE=1 -sEXPORT_NAME=createKorval -sENVIRONMENT=web
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  # For size (see the top CMakeLists.txt); the game allocates little, so the small allocator.
+  -Oz -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=${exported_functions} -sEXPORTED_RUNTIME_METHODS=${runtime_methods}
   ${embed_options})
 add_dependencies(korval_web korval_console_font)

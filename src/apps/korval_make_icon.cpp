@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
         argb.assign(argb.size(), shells.front()); // the board, as at the icon's corner
         for (int y = 0; y < inner; ++y)
             for (int x = 0; x < inner; ++x)
-                argb[static_cast<std::size_t>((y + offset) * size + x + offset)] =
-                    shells[static_cast<std::size_t>(y * inner + x)];
+                argb[static_cast<std::size_t>(y + offset) * size + x + offset] =
+                    shells[static_cast<std::size_t>(y) * inner + x];
     }
     std::vector<png_byte> rgba(argb.size() * 4);
     for (std::size_t i = 0; i < argb.size(); ++i) {

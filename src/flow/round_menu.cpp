@@ -10,8 +10,11 @@
 
 namespace {
 
-const char* const MenuItems[3] = {"   To play with the same speed",
-                                  "   To play with the changed speed", "   Quit"};
+const char* const MenuItems[3] = {
+#define MENU_LINE(text) "   " text,
+#include "flow/menu_lines.def"
+#undef MENU_LINE
+};
 
 void WriteItem(int top) {
     WriteStatusText(MenuBarLeft, top + 11, MenuItems[MenuRowOfTop(top)]);

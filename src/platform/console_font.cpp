@@ -89,6 +89,30 @@ std::optional<ConsoleFont> ParsePsf1(std::span<const uint8_t> bytes, std::string
     return font;
 }
 
+// The PSF2 Unicode table from `at` into the font's map: per glyph, UTF-8 code points, then 0xFE
+// before sequences, 0xFF at its end. The reason it cannot be read, or nullptr.
+const char* ReadPsf2Table(std::span<const uint8_t> bytes, std::size_t at, ConsoleFont& font) {
+    for (int glyph = 0; glyph < font.glyphCount; ++glyph) {
+        bool inSequences = false;
+        for (;;) {
+            if (at >= bytes.size()) return "PSF2 Unicode table cut short";
+            if (bytes[at] == 0xFF) {
+                ++at;
+                break;
+            }
+            if (bytes[at] == 0xFE) {
+                inSequences = true;
+                ++at;
+                continue;
+            }
+            char32_t code = 0;
+            if (!DecodeUtf8(bytes, at, code)) return "PSF2 Unicode table is not UTF-8";
+            if (!inSequences) Map(font, code, glyph);
+        }
+    }
+    return nullptr;
+}
+
 std::optional<ConsoleFont> ParsePsf2(std::span<const uint8_t> bytes, std::string* error) {
     if (bytes.size() < 32) return Fail(error, "PSF2 header cut short");
     const uint32_t headerSize = Le32(bytes, 8);
@@ -117,26 +141,8 @@ std::optional<ConsoleFont> ParsePsf2(std::span<const uint8_t> bytes, std::string
     font.bitmaps.assign(glyphs.begin(), glyphs.end());
     if ((flags & Psf2HasTable) == 0) return font;
 
-    // Per glyph: UTF-8 code points, then 0xFE before sequences, 0xFF at its end.
-    std::size_t at = headerSize + glyphBytes;
-    for (int glyph = 0; glyph < font.glyphCount; ++glyph) {
-        bool inSequences = false;
-        for (;;) {
-            if (at >= bytes.size()) return Fail(error, "PSF2 Unicode table cut short");
-            if (bytes[at] == 0xFF) {
-                ++at;
-                break;
-            }
-            if (bytes[at] == 0xFE) {
-                inSequences = true;
-                ++at;
-                continue;
-            }
-            char32_t code = 0;
-            if (!DecodeUtf8(bytes, at, code)) return Fail(error, "PSF2 Unicode table is not UTF-8");
-            if (!inSequences) Map(font, code, glyph);
-        }
-    }
+    const char* tableError = ReadPsf2Table(bytes, headerSize + glyphBytes, font);
+    if (tableError != nullptr) return Fail(error, tableError);
     return font;
 }
 } // namespace

@@ -19,7 +19,7 @@ const uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 
                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 namespace {
-std::array<uint8_t, ScreenWidth * ScreenHeight> frame{};
+std::array<uint8_t, std::size_t{ScreenWidth} * ScreenHeight> frame{};
 bool frameChanged = false;
 bool graphicsOpen = false;
 bool textScreenShown = false; // after CloseGraph, with a console font
@@ -37,8 +37,8 @@ void HorizontalSpan(int y, int x1, int x2, int colour) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, ScreenWidth - 1);
     if (x1 > x2) return;
-    std::fill(frame.begin() + y * ScreenWidth + x1, frame.begin() + y * ScreenWidth + x2 + 1,
-              static_cast<uint8_t>(colour));
+    const auto row = frame.begin() + static_cast<std::ptrdiff_t>(y) * ScreenWidth;
+    std::fill(row + x1, row + x2 + 1, static_cast<uint8_t>(colour));
     frameChanged = true;
 }
 } // namespace
@@ -51,7 +51,7 @@ void RequireGraphics() {
 
 void PlotPixel(int x, int y, int colour) {
     if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
-    frame[static_cast<std::size_t>(y * ScreenWidth + x)] = static_cast<uint8_t>(colour & 15);
+    frame[static_cast<std::size_t>(y) * ScreenWidth + x] = static_cast<uint8_t>(colour & 15);
     frameChanged = true;
 }
 
@@ -251,7 +251,7 @@ void FillPoly(int numPoints, const PointType* points) {
 
 int GetPixel(int x, int y) {
     if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
-    return frame[static_cast<std::size_t>(y * ScreenWidth + x)];
+    return frame[static_cast<std::size_t>(y) * ScreenWidth + x];
 }
 
 const uint8_t* FrameBuffer() {

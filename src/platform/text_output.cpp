@@ -135,8 +135,8 @@ StrokeFont ParseHersheyFont(const std::string& jhfText, double heightPerSize) {
         glyph.right = line[9] - 'R';
         glyph.strokes.emplace_back();
         for (int i = 1; i < count && 9 + 2 * i < static_cast<int>(line.size()); ++i) {
-            const char cx = line[static_cast<std::size_t>(8 + 2 * i)];
-            const char cy = line[static_cast<std::size_t>(9 + 2 * i)];
+            const char cx = line[8 + 2 * static_cast<std::size_t>(i)];
+            const char cy = line[9 + 2 * static_cast<std::size_t>(i)];
             if (cx == ' ' && cy == 'R') {
                 glyph.strokes.emplace_back();
                 continue;

@@ -64,7 +64,7 @@ void TextScreen::write(std::string_view text) {
         } else if (byte == '\b') {
             column_ = std::max(column_ - 1, 0);
         } else {
-            cells_[static_cast<std::size_t>(row_ * TextColumns + column_)] = byte;
+            cells_[static_cast<std::size_t>(row_) * TextColumns + column_] = byte;
             changed_ = true;
             if (++column_ == TextColumns) {
                 column_ = 0;
@@ -97,7 +97,7 @@ const std::vector<uint8_t>& TextScreen::render(const ConsoleFont& font) {
     const int height = std::min(font.height_px, TextCellHeight_px);
     for (int row = 0; row < TextRows; ++row) {
         for (int column = 0; column < TextColumns; ++column) {
-            const uint8_t byte = cells_[static_cast<std::size_t>(row * TextColumns + column)];
+            const uint8_t byte = cells_[static_cast<std::size_t>(row) * TextColumns + column];
             if (byte == ' ') continue;
             const int glyph = font.glyphFor(Cp437ToUnicode(byte));
             for (int y = 0; y < height; ++y) {

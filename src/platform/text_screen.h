@@ -43,7 +43,7 @@ class TextScreen {
   private:
     void newLine();
 
-    std::array<uint8_t, TextColumns * TextRows> cells_{};
+    std::array<uint8_t, std::size_t{TextColumns} * TextRows> cells_{};
     int column_ = 0;
     int row_ = 0;
     bool changed_ = true;

@@ -33,31 +33,36 @@ bool In(const char* letters, unsigned char ch) {
     return ch != 0 && std::strchr(letters, ch) != nullptr;
 }
 
+Family AcuteFamily(unsigned char ch) {
+    if (In("AEOUY", ch)) return Family::AcuteCapital;
+    if (ch == 'I') return Family::AcuteCapitalI;
+    if (In("aeouy", ch)) return Family::AcuteSmall;
+    if (ch == 'i') return Family::AcuteSmallI;
+    return Family::None;
+}
+
+Family CaronFamily(unsigned char ch) {
+    if (In("CENSTZ", ch)) return Family::CaronCapital;
+    if (In("DR", ch)) return Family::CaronCapitalDR;
+    if (In("erz", ch)) return Family::CaronSmallERZ;
+    if (In("cs", ch)) return Family::CaronSmallCS;
+    if (ch == 'n') return Family::CaronSmallN;
+    if (ch == 'd') return Family::CaronSmallD;
+    if (ch == 't') return Family::CaronSmallT;
+    return Family::None;
+}
+
 Family FamilyOf(int accentCode, unsigned char ch) {
     switch (accentCode) {
     case 1:
-        if (In("AEOUY", ch)) return Family::AcuteCapital;
-        if (ch == 'I') return Family::AcuteCapitalI;
-        if (In("aeouy", ch)) return Family::AcuteSmall;
-        if (ch == 'i') return Family::AcuteSmallI;
-        break;
+        return AcuteFamily(ch);
     case 2:
-        if (In("CENSTZ", ch)) return Family::CaronCapital;
-        if (In("DR", ch)) return Family::CaronCapitalDR;
-        if (In("erz", ch)) return Family::CaronSmallERZ;
-        if (In("cs", ch)) return Family::CaronSmallCS;
-        if (ch == 'n') return Family::CaronSmallN;
-        if (ch == 'd') return Family::CaronSmallD;
-        if (ch == 't') return Family::CaronSmallT;
-        break;
+        return CaronFamily(ch);
     case 3:
-        if (ch == 'U') return Family::RingCapitalU;
-        if (ch == 'u') return Family::RingSmallU;
-        break;
+        return ch == 'U' ? Family::RingCapitalU : ch == 'u' ? Family::RingSmallU : Family::None;
     default:
-        break;
+        return Family::None;
     }
-    return Family::None;
 }
 
 void DrawLetter(int x, int y, unsigned char ch) {
@@ -70,39 +75,59 @@ void CapitalCaron(double footX, double foot, double s) {
     Line(Trunc(footX), Trunc(foot), Trunc(footX - s), Trunc(foot - s));
 }
 
-} // namespace
+// Where a mark goes: the letter's cell, the run of most strokes, the foot of a mark over a
+// capital, and the top end of a stroke rising from the foot (y - 2) over a small letter.
+struct MarkCell {
+    int x, y, w, h;
+    double s, capitalFoot;
+    int smallTop;
+};
 
-int DrawAccentedLetter(int x, int y, int accentCode, unsigned char ch, int w, int h) {
-    const Family family = FamilyOf(accentCode, ch);
-    if (family == Family::None) return 0;
-
-    // The run of most strokes, and the foot of a mark over a capital.
-    const double s = w / 6.0;
-    const double capitalFoot = (y - h / 4.0) - 2;
-    // The top end of a stroke rising from the foot (y - 2) over a small letter.
-    const int smallTop = Trunc((y - 1.3) - s);
-
+// The acutes and the rings; false for another family.
+bool DrawAcuteOrRing(Family family, const MarkCell& cell, unsigned char ch) {
+    const auto [x, y, w, h, s, capitalFoot, smallTop] = cell;
     switch (family) {
     case Family::AcuteCapital:
         DrawLetter(x, y, ch);
         Line(Trunc(x + w / 3.0), Trunc(capitalFoot), Trunc((x + w / 3.0) + s),
              Trunc(capitalFoot - s));
-        return 0;
+        return true;
     case Family::AcuteCapitalI:
         DrawLetter(x, y, ch);
         Line(Trunc(x + w / 5.0), Trunc(capitalFoot), Trunc(x + (2 * w) / 5.0),
              Trunc(capitalFoot - s));
-        return 0;
+        return true;
     case Family::AcuteSmall:
         DrawLetter(x, y, ch);
         Line(Trunc(x + w / 3.0), y - 2, Trunc(x + w / 2.0), smallTop);
-        return 0;
+        return true;
     case Family::AcuteSmallI:
         DrawLetter(x, y, ch);
         // The font's dot would sit under the acute: paint it over in the surface colour.
         PutPixel(Trunc(x + w / 5.0), Trunc(y - h / 4.0), textBackground);
         Line(Trunc(x + 0.2 * w), y - 2, Trunc(x + 0.4 * w), Trunc((y - 1.3) - w / 5.0));
-        return 0;
+        return true;
+    case Family::RingCapitalU: {
+        DrawLetter(x, y, ch);
+        const double r = s / std::sqrt(2.0);
+        Circle(Trunc(x + w / 3.0), Trunc(((y - h / 4.0) - 1) - r), Round(r));
+        return true;
+    }
+    case Family::RingSmallU: {
+        DrawLetter(x, y, ch);
+        const double r = s / std::sqrt(2.0);
+        Circle(Trunc(x + w / 3.0), Trunc((y - r) - 1), Round(r));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The carons: how far the mark sticks out to the right.
+int DrawCaron(Family family, const MarkCell& cell, unsigned char ch) {
+    const auto [x, y, w, h, s, capitalFoot, smallTop] = cell;
+    switch (family) {
     case Family::CaronCapital:
         DrawLetter(x, y, ch);
         CapitalCaron(x + w / 3.0, capitalFoot, s);
@@ -143,20 +168,18 @@ int DrawAccentedLetter(int x, int y, int accentCode, unsigned char ch, int w, in
         // The mark sticks out to the right; the next letter keeps one pixel away from it.
         return 1;
     }
-    case Family::RingCapitalU: {
-        DrawLetter(x, y, ch);
-        const double r = s / std::sqrt(2.0);
-        Circle(Trunc(x + w / 3.0), Trunc(((y - h / 4.0) - 1) - r), Round(r));
+    default:
         return 0;
     }
-    case Family::RingSmallU: {
-        DrawLetter(x, y, ch);
-        const double r = s / std::sqrt(2.0);
-        Circle(Trunc(x + w / 3.0), Trunc((y - r) - 1), Round(r));
-        return 0;
-    }
-    case Family::None:
-        break;
-    }
-    return 0;
+}
+
+} // namespace
+
+int DrawAccentedLetter(int x, int y, int accentCode, unsigned char ch, int w, int h) {
+    const Family family = FamilyOf(accentCode, ch);
+    if (family == Family::None) return 0;
+    const double s = w / 6.0;
+    const MarkCell cell{x, y, w, h, s, (y - h / 4.0) - 2, Trunc((y - 1.3) - s)};
+    if (DrawAcuteOrRing(family, cell, ch)) return 0;
+    return DrawCaron(family, cell, ch);
 }

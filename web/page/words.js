@@ -8,7 +8,13 @@ export const Screens = Object.freeze({
   Menu: 8,
 });
 
-const MenuLines = ['To play with the same speed', 'To play with the changed speed', 'Quit'];
+// The after-round menu's lines as the game draws them, src/flow/menu_lines.def. The page's build
+// writes the file's text in place of the null below (write-key-table.cmake); in Node it is read
+// from the source tree.
+const MenuLinesDef = null /* @MENU_LINES_DEF@ */;
+const menuLinesText = MenuLinesDef ?? (await import('node:fs')).readFileSync(
+  new URL('../../src/flow/menu_lines.def', import.meta.url), 'utf8');
+const MenuLines = [...menuLinesText.matchAll(/^MENU_LINE\("(.*)"\)\s*$/gm)].map((m) => m[1]);
 
 const Instructions = 'How to play: the computer shows you three shells, one with a white mark ' +
   'inside, turns them back and shuffles them. Follow the marked shell, then point at it with the ' +

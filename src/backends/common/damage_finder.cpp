@@ -102,6 +102,31 @@ void MergeDownTo(std::vector<PixelRect>& rects, std::size_t count) {
         MergeOverlapping(rects);
     }
 }
+// The span joins every open rectangle it nearly touches from above.
+void JoinSpan(std::vector<OpenRect>& open, int left, int right, int y) {
+    PixelRect joined{left, y, right - left, 1};
+    auto keep = open.begin();
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (Near(it->rect, left, right))
+            joined = Union(joined, it->rect);
+        else
+            *keep++ = *it;
+    }
+    open.erase(keep, open.end());
+    open.push_back({joined, y});
+}
+
+// Rectangles that no change has reached for a while are done.
+void CloseStale(std::vector<OpenRect>& open, int y, std::vector<PixelRect>& done) {
+    auto keep = open.begin();
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (y - it->lastRow >= RowGap_px)
+            done.push_back(it->rect);
+        else
+            *keep++ = *it;
+    }
+    open.erase(keep, open.end());
+}
 } // namespace
 
 void DamageFinder::forget() {
@@ -130,29 +155,9 @@ const std::vector<PixelRect>& DamageFinder::find(const uint8_t* pixels, int widt
         if (std::memcmp(before, after, static_cast<std::size_t>(width)) != 0) {
             ChangedSpans(before, after, width, spans);
             std::memcpy(before, after, static_cast<std::size_t>(width));
-            for (const auto& [left, right] : spans) {
-                // The span joins every open rectangle it nearly touches from above.
-                PixelRect joined{left, y, right - left, 1};
-                auto keep = open.begin();
-                for (auto it = open.begin(); it != open.end(); ++it) {
-                    if (Near(it->rect, left, right))
-                        joined = Union(joined, it->rect);
-                    else
-                        *keep++ = *it;
-                }
-                open.erase(keep, open.end());
-                open.push_back({joined, y});
-            }
+            for (const auto& [left, right] : spans) JoinSpan(open, left, right, y);
         }
-        // Rectangles that no change has reached for a while are done.
-        auto keep = open.begin();
-        for (auto it = open.begin(); it != open.end(); ++it) {
-            if (y - it->lastRow >= RowGap_px)
-                rects_.push_back(it->rect);
-            else
-                *keep++ = *it;
-        }
-        open.erase(keep, open.end());
+        CloseStale(open, y, rects_);
     }
     for (const OpenRect& left : open) rects_.push_back(left.rect);
     MergeOverlapping(rects_);

@@ -8,7 +8,7 @@ void FillBox(std::vector<uint32_t>& pixels, int size, int x1, int y1, int x2, in
              Colour colour) {
     uint32_t argb = 0xFF000000u | Palette[colour];
     for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) pixels[static_cast<std::size_t>(y * size + x)] = argb;
+        for (int x = x1; x <= x2; ++x) pixels[static_cast<std::size_t>(y) * size + x] = argb;
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 // Past this many pictures in one second something else is wrong.
 constexpr int MaxClashes = 99;
 // user-dirs.dirs is a dozen short lines.
-constexpr std::size_t MaxUserDirsBytes = 64 * 1024;
+constexpr std::size_t MaxUserDirsBytes = std::size_t{64} * 1024;
 
 // The value after XDG_PICTURES_DIR= as xdg-user-dirs' own reader takes it: in double quotes, a
 // backslash taking the next character as it is, "$HOME" only at the start.

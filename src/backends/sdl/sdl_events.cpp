@@ -55,30 +55,61 @@ void SdlEvents::handlePointer(const SDL_Event& event) {
     }
 }
 
+void SdlEvents::handleKey(const SDL_KeyboardEvent& event) {
+    const SDL_Keysym& key = event.keysym;
+    // The picture is saved outside the game: the key is never the game's, nor resumes it.
+    if (key.sym == SDLK_F12 || key.sym == SDLK_PRINTSCREEN) {
+        if (event.repeat == 0) pictureRequested_ = true;
+        return;
+    }
+    if (IsFullScreenToggle(key.sym, key.mod)) {
+        if (event.repeat == 0) {
+            window_.toggleFullScreen();
+            redrawNeeded_ = true;
+        }
+        return;
+    }
+    if (!minimised_) resumeRequested_ = true;
+    for (const uint8_t code : KeyDownCodes(key.sym, key.scancode, key.mod)) keys_.push_back(code);
+}
+
+void SdlEvents::handleWindow(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        minimised_ = true;
+        if (!held_) {
+            held_ = true;
+            resumeRequested_ = false;
+            keysBeforeHold_ = keys_.size();
+        }
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised_ = false;
+        redrawNeeded_ = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        redrawNeeded_ = true;
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        window_.readRefreshRate();
+        break;
+    default:
+        break;
+    }
+}
+
 void SdlEvents::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         closeRequested_ = true;
         break;
-    case SDL_KEYDOWN: {
-        const SDL_Keysym& key = event.key.keysym;
-        // The picture is saved outside the game: the key is never the game's, nor resumes it.
-        if (key.sym == SDLK_F12 || key.sym == SDLK_PRINTSCREEN) {
-            if (event.key.repeat == 0) pictureRequested_ = true;
-            break;
-        }
-        if (IsFullScreenToggle(key.sym, key.mod)) {
-            if (event.key.repeat == 0) {
-                window_.toggleFullScreen();
-                redrawNeeded_ = true;
-            }
-            break;
-        }
-        if (!minimised_) resumeRequested_ = true;
-        for (const uint8_t code : KeyDownCodes(key.sym, key.scancode, key.mod))
-            keys_.push_back(code);
+    case SDL_KEYDOWN:
+        handleKey(event.key);
         break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_MOUSEBUTTONDOWN:
@@ -101,32 +132,7 @@ void SdlEvents::handle(const SDL_Event& event) {
         for (const uint8_t code : TextCodes(event.text.text)) keys_.push_back(code);
         break;
     case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-            minimised_ = true;
-            if (!held_) {
-                held_ = true;
-                resumeRequested_ = false;
-                keysBeforeHold_ = keys_.size();
-            }
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            minimised_ = false;
-            redrawNeeded_ = true;
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            redrawNeeded_ = true;
-            break;
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            window_.readRefreshRate();
-            break;
-        default:
-            break;
-        }
+        handleWindow(event.window);
         break;
     default:
         break;

@@ -43,6 +43,8 @@ class SdlEvents {
   private:
     void addPad(int deviceIndex);
     void handlePointer(const SDL_Event& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    void handleWindow(const SDL_WindowEvent& event);
     void removePad(SDL_JoystickID pad);
 
     SdlWindow& window_;
