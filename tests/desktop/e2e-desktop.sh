@@ -151,9 +151,9 @@ start_game_as() {
 }
 
 # Starts the game in $work/$1 with its outputs in stdout.txt and stderr.txt there; $2 is an
-# option for the game (--whole-scale).
+# option for the game (--whole-scale). It is held still the moment its sign-off is out.
 start_game() {
-    start_game_as "$1" "\"\$korval\" ${2:-} >stdout.txt 2>stderr.txt"
+    start_game_as "$1" "\"\$korval\" ${2:-} > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
 }
 
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
@@ -167,8 +167,9 @@ expect_size() {
     fail "window is $geometry, expected $1"
 }
 
-# Once the sign-off is on standard output, the window shows the text screen for 1.5 s: the
-# game is held still meanwhile so that a slow capture still sees it, and let go again.
+# Once the sign-off is on standard output, the window shows the text screen for 1.5 s of wall
+# time: the game, held still the moment it wrote the sign-off (start_game), is let go for half a
+# second at a time to draw, and held still for each look, so a slow capture still sees it.
 expect_text_screen() {
     local dir=$1 reference=$2 shot=$3 differing="" until=$((SECONDS + 120))
     wait_for_line "Thank you" "$work/$dir/stdout.txt" "a sign-off on standard output" "$game_pid"
@@ -185,7 +186,7 @@ expect_text_screen() {
         fi
         kill -CONT "$game_pid" 2>/dev/null || true
         [ "$differing" = "0" ] && return 0
-        sleep 0.1
+        sleep 0.5
     done
     [ -f "$shot" ] || fail "korval ended after $looks looks, none of which caught its window showing the text screen"
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
@@ -432,7 +433,7 @@ if [ "$part" = play ]; then passed=1; exit 0; fi
 # (a background job starts with it ignored), as a terminal's Ctrl+C would find it.
 for how in TERM INT close; do
     name=goodbye-$how
-    start_game_as "$name" "env --default-signal=INT \"\$korval\" >stdout.txt 2>stderr.txt"
+    start_game_as "$name" "env --default-signal=INT \"\$korval\" > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
     play_to_esc "$name"
     wait_for_line "Thank you" "$work/$name/stdout.txt" "a sign-off before $how" "$game_pid"
     hold_still "$game_pid" || fail "korval ended before the $how on its sign-off could be sent"
@@ -472,7 +473,7 @@ for row in "${report_cases[@]}"; do
     mkdir -p "$work/$name/sim"
     [ "$kind" = unix ] && tr -d '\r' <"$table" >"$work/$name/vysl.txt"
     [ "$kind" = unix ] && cp "$work/$name/vysl.txt" "$work/$name/sim/vysl.txt"
-    (cd "$work/$name" && exec "$korval" >stdout.txt 2>stderr.txt) &
+    (cd "$work/$name" && exec "$korval" > >(stop_at_line stdout.txt '^Runtime error') 2>stderr.txt) &
     game_pid=$!
     if [ -n "$report_keys" ]; then
         # The screens before each key, as korval-sim shows them with the same table.
@@ -488,11 +489,10 @@ for row in "${report_cases[@]}"; do
     fi
     report=$(printf 'Runtime error %03d at' "$code")
     wait_for_line "^$report" "$work/$name/stdout.txt" "$name: a report on standard output" "$game_pid"
-    # Held still for each look, so a slow capture still falls within the 1.5 s.
+    # Held still the moment the report is out, then for each look, and let go for half a second
+    # at a time to draw, so a slow capture still falls within the report's 1.5 s.
     shown=""
     for _ in $(seq 60); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.02
         hold_still "$game_pid" || break
         window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
         if [ -n "$window" ] && timeout 10 import -window "$window" "png:$work/$name/report.png" 2>/dev/null &&
@@ -501,6 +501,7 @@ for row in "${report_cases[@]}"; do
         fi
         kill -CONT "$game_pid" 2>/dev/null || true
         [ -n "$shown" ] && break
+        sleep 0.5
     done
     [ -n "$shown" ] || fail "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
     wait_for_exit "$game_pid" "the report ($name)"

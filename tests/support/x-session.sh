@@ -24,6 +24,22 @@ wait_for_line() {
     done
 }
 
+# Copies the game's standard output into file $1 as it comes, and holds the game still (SIGSTOP)
+# the moment a line matches the extended regular expression $2 (its sign-off, a report): what
+# the window shows after it lasts 1.5 s of wall time from when the game goes on, which a look
+# on a loaded machine could miss. Used as `exec korval > >(stop_at_line FILE PATTERN)`: the
+# game is the reader's parent.
+stop_at_line() {
+    local file=$1 pattern=$2 me=$BASHPID game line
+    game=$(ps -o ppid= -p "$me" | tr -d ' ')
+    : >"$file"
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$file"
+        [[ $line =~ $pattern ]] && kill -STOP "$game" 2>/dev/null
+    done
+    printf '%s' "$line" >>"$file"
+}
+
 # Holds process $1 still (SIGSTOP): 0 once it has stopped, 1 when it has ended (a zombie takes
 # the signal but has no window). On a loaded machine the stop lands some time after kill returns.
 hold_still() {
