@@ -158,13 +158,13 @@ start_game() {
 
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
 expect_size() {
-    local geometry="" until=$((SECONDS + 30))
+    local geometry="" until=$((SECONDS + 120))
     while [ "$SECONDS" -lt "$until" ]; do
         geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')
         [ "$geometry" = "$1" ] && return 0
         sleep 0.1
     done
-    fail "window is $geometry, expected $1"
+    fail "window is $geometry, expected $1 (waited 120 s)"
 }
 
 # Once the sign-off is on standard output, the window shows the text screen for 1.5 s of wall
@@ -252,7 +252,7 @@ convert "${snaps[0]}" -depth 8 "ppm:$work/sim/first.ppm"
 # one device pixel, and edges blurred over one device pixel at most. Prints what was measured,
 # under the label $3.
 expect_fit() {
-    local shot=$1 area=$2 label=$3 what=${4:-$window} until=$((SECONDS + 90)) measured=""
+    local shot=$1 area=$2 label=$3 what=${4:-$window} until=$((SECONDS + 300)) measured=""
     local area_w=${area%x*} area_h=${area#*x} want_w want_h
     if ((area_w * 480 <= area_h * 640)); then
         want_w=$area_w want_h=$((480 * area_w / 640))

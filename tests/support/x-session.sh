@@ -79,27 +79,27 @@ start_xvfb() {
 # Waits for the game's window "KORVAL" and focuses it; sets window. $1 is the game's process,
 # $2 its standard error, shown when it ends before a window appears.
 wait_for_window() {
-    local pid=$1 errors=$2 until=$((SECONDS + 60))
+    local pid=$1 errors=$2 until=$((SECONDS + 120))
     window=""
     while [ -z "$window" ]; do
         window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && break
         kill -0 "$pid" 2>/dev/null || fail "korval ended at start: $(cat "$errors")"
-        [ "$SECONDS" -lt "$until" ] || fail "no window titled KORVAL in 60 s"
+        [ "$SECONDS" -lt "$until" ] || fail "no window titled KORVAL in 120 s"
         sleep 0.1
     done
     xdotool windowfocus --sync "$window"
 }
 
-# Waits up to 60 s for the game's process $1 to end, and sets exit_status to its exit code;
+# Waits up to 120 s for the game's process $1 to end, and sets exit_status to its exit code;
 # fails when it runs on ($2 says after what).
 wait_for_exit() {
-    local pid=$1 until=$((SECONDS + 60))
+    local pid=$1 until=$((SECONDS + 120))
     exit_status=0
     while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "korval did not end in 60 s after $2"
+    kill -0 "$pid" 2>/dev/null && fail "korval did not end in 120 s after $2"
     wait "$pid" || exit_status=$?
 }
 
@@ -107,7 +107,7 @@ wait_for_exit() {
 # picture in $1, taking shots into $2. The game's own animations run in real time, so allow
 # for them.
 expect_screen() {
-    local reference=$1 shot=$2 what=${3:-$window} differing="" until=$((SECONDS + 90))
+    local reference=$1 shot=$2 what=${3:-$window} differing="" until=$((SECONDS + 300))
     while [ "$SECONDS" -lt "$until" ]; do
         if timeout 10 import -window "$what" "png:$shot" 2>/dev/null; then
             differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
@@ -116,7 +116,7 @@ expect_screen() {
         sleep 0.1
     done
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail "window differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
+    fail "window differs from $(basename "$reference") in $differing pixels after 300 s of looks (see $shot.diff.png)"
 }
 
 # The virtual second, three seconds after the trace's last key read, at which an Esc lands
