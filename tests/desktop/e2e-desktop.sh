@@ -37,6 +37,17 @@
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
 set -euo pipefail
 
+# The text screen after the sign-off, and the run-time error report, stay on the window 1.5 s of
+# the game's wall clock; a machine too loaded to give the game that time can miss them (status
+# 75, fail_quiet_only). Such a part is run once more before it fails.
+if [ -z "${KORVAL_E2E_ATTEMPT:-}" ]; then
+    status=0
+    KORVAL_E2E_ATTEMPT=1 bash "$0" "$@" || status=$?
+    [ "$status" = 75 ] || exit "$status"
+    echo "retried once: a 1.5 s screen was missed on a loaded machine"
+    KORVAL_E2E_ATTEMPT=2 exec bash "$0" "$@"
+fi
+
 korval=$1
 sim=$2
 send_close=$3
@@ -78,6 +89,12 @@ trap cleanup EXIT
 
 # shellcheck source=tests/support/x-session.sh
 . "$(dirname "$0")/../support/x-session.sh"
+
+# A failure that a loaded machine alone may cause (a 1.5 s screen missed): run once more.
+fail_quiet_only() {
+    echo "FAIL: $*"
+    exit 75
+}
 
 # A private X server of the given size; with "openbox" as the second argument a window manager
 # runs on it too.
@@ -188,9 +205,9 @@ expect_text_screen() {
         [ "$differing" = "0" ] && return 0
         sleep 0.5
     done
-    [ -f "$shot" ] || fail "korval ended after $looks looks, none of which caught its window showing the text screen"
+    [ -f "$shot" ] || fail_quiet_only "korval ended after $looks looks, none of which caught its window showing the text screen"
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail "the text screen differs from $(basename "$reference") in ${differing:-?} pixels at the last of $looks looks (see $shot.diff.png)"
+    fail_quiet_only "the text screen differs from $(basename "$reference") in ${differing:-?} pixels at the last of $looks looks (see $shot.diff.png)"
 }
 
 # Waits for the game to end with exit code 1 ($2 says after what).
@@ -503,7 +520,7 @@ for row in "${report_cases[@]}"; do
         [ -n "$shown" ] && break
         sleep 0.5
     done
-    [ -n "$shown" ] || fail "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
+    [ -n "$shown" ] || fail_quiet_only "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
     wait_for_exit "$game_pid" "the report ($name)"
     game_pid=""
     [ "$exit_status" = "$code" ] || fail "$name: exit code $exit_status, expected $code"

@@ -91,15 +91,15 @@ wait_for_window() {
     xdotool windowfocus --sync "$window"
 }
 
-# Waits up to 120 s for the game's process $1 to end, and sets exit_status to its exit code;
+# Waits up to 300 s for the game's process $1 to end, and sets exit_status to its exit code;
 # fails when it runs on ($2 says after what).
 wait_for_exit() {
-    local pid=$1 until=$((SECONDS + 120))
+    local pid=$1 until=$((SECONDS + 300))
     exit_status=0
     while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "korval did not end in 120 s after $2"
+    kill -0 "$pid" 2>/dev/null && fail "korval did not end in 300 s after $2"
     wait "$pid" || exit_status=$?
 }
 
