@@ -96,7 +96,8 @@ wait_for_window() {
 wait_for_exit() {
     local pid=$1 until=$((SECONDS + 300))
     exit_status=0
-    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
+    # Let go, if stop_at_line held it at its sign-off and no look has let it go since.
+    while kill -CONT "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null && fail "korval did not end in 300 s after $2"
