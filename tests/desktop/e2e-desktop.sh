@@ -168,9 +168,9 @@ start_game_as() {
 }
 
 # Starts the game in $work/$1 with its outputs in stdout.txt and stderr.txt there; $2 is an
-# option for the game (--whole-scale). It is held still the moment its sign-off is out.
+# option for the game (--whole-scale).
 start_game() {
-    start_game_as "$1" "\"\$korval\" ${2:-} > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
+    start_game_as "$1" "\"\$korval\" ${2:-} >stdout.txt 2>stderr.txt"
 }
 
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
@@ -392,7 +392,8 @@ placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"
 if [ "$part" != hostile ]; then
 
 # ---- Play: the screens before each key, then Esc in the round ----
-start_game play
+# Held still the moment its sign-off is out (Esc ends it here, not the close button).
+start_game_as play "\"\$korval\" > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
 expect_size 1280x960
 # Alt+Enter belongs to the window: were it Enter, the game would leave its first screen.
 xdotool key alt+Return
