@@ -254,11 +254,12 @@ function wait(socket) {
   socket.resume();
 }
 
-// New connections arrive here unread, and are served while there is a place.
+// New connections arrive here unread, and are served while there is a place. At the cap one
+// waits: a place is made for it only once its request is whole (admitWaiting), so a connection
+// that sends nothing never costs another its place.
 const gate = createGate({ pauseOnConnect: true }, (socket) => {
   socket.on('error', () => socket.destroy());
-  if (!waiting.some((entry) => entry.ready) &&
-      (connections.size < MostConnections || evictIdle())) {
+  if (!waiting.some((entry) => entry.ready) && connections.size < MostConnections) {
     serve(socket);
   } else {
     wait(socket);

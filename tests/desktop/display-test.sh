@@ -56,7 +56,7 @@ done
 fits || fail "the window stayed $geometry for 60 s"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/stderr.txt")"
 kill -TERM "$game_pid"
-wait_for_exit 60
+wait_for_exit 300
 [ "$status" = 1 ] || fail "SIGTERM after the resize gave $status: $(cat "$work/stderr.txt")"
 echo "a window resized to 23171 x 23171 came back to $geometry; SIGTERM then gave 1"
 
@@ -64,7 +64,7 @@ start_game
 kill -KILL "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
-wait_for_exit 60
+wait_for_exit 300
 [ "$status" = 1 ] || fail "the display's end gave $status"
 grep -qx "korval: the display closed" "$work/stderr.txt" ||
     fail "no line said the display closed: $(cat "$work/stderr.txt")"

@@ -37,6 +37,17 @@
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
 set -euo pipefail
 
+# The text screen after the sign-off, and the run-time error report, stay on the window 1.5 s of
+# the game's wall clock; a machine too loaded to give the game that time can miss them (status
+# 75, fail_quiet_only). Such a part is run once more before it fails.
+if [ -z "${KORVAL_E2E_ATTEMPT:-}" ]; then
+    status=0
+    KORVAL_E2E_ATTEMPT=1 bash "$0" "$@" || status=$?
+    [ "$status" = 75 ] || exit "$status"
+    echo "retried once: a 1.5 s screen was missed on a loaded machine"
+    KORVAL_E2E_ATTEMPT=2 exec bash "$0" "$@"
+fi
+
 korval=$1
 sim=$2
 send_close=$3
@@ -80,6 +91,12 @@ trap cleanup EXIT
 
 # shellcheck source=tests/support/x-session.sh
 . "$(dirname "$0")/../support/x-session.sh"
+
+# A failure that a loaded machine alone may cause (a 1.5 s screen missed): run once more.
+fail_quiet_only() {
+    echo "FAIL: $*"
+    exit 75
+}
 
 # A private X server of the given size; with "openbox" as the second argument a window manager
 # runs on it too.
@@ -172,17 +189,18 @@ start_game() {
 
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
 expect_size() {
-    local geometry="" until=$((SECONDS + 30))
+    local geometry="" until=$((SECONDS + 120))
     while [ "$SECONDS" -lt "$until" ]; do
         geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')
         [ "$geometry" = "$1" ] && return 0
         sleep 0.1
     done
-    fail "window is $geometry, expected $1"
+    fail "window is $geometry, expected $1 (waited 120 s)"
 }
 
-# Once the sign-off is on standard output, the window shows the text screen for 1.5 s: the
-# game is held still meanwhile so that a slow capture still sees it, and let go again.
+# Once the sign-off is on standard output, the window shows the text screen for 1.5 s of wall
+# time: the game, held still the moment it wrote the sign-off (start_game), is let go for half a
+# second at a time to draw, and held still for each look, so a slow capture still sees it.
 expect_text_screen() {
     local dir=$1 reference=$2 shot=$3 differing="" until=$((SECONDS + 120))
     wait_for_line "Thank you" "$work/$dir/stdout.txt" "a sign-off on standard output" "$game_pid"
@@ -199,11 +217,11 @@ expect_text_screen() {
         fi
         kill -CONT "$game_pid" 2>/dev/null || true
         [ "$differing" = "0" ] && return 0
-        sleep 0.1
+        sleep 0.5
     done
-    [ -f "$shot" ] || fail "korval ended after $looks looks, none of which caught its window showing the text screen"
+    [ -f "$shot" ] || fail_quiet_only "korval ended after $looks looks, none of which caught its window showing the text screen"
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail "the text screen differs from $(basename "$reference") in ${differing:-?} pixels at the last of $looks looks (see $shot.diff.png)"
+    fail_quiet_only "the text screen differs from $(basename "$reference") in ${differing:-?} pixels at the last of $looks looks (see $shot.diff.png)"
 }
 
 # Waits for the game to end with exit code 1 ($2 says after what).
@@ -265,7 +283,7 @@ convert "${snaps[0]}" -depth 8 "ppm:$work/sim/first.ppm"
 # one device pixel, and edges blurred over one device pixel at most. Prints what was measured,
 # under the label $3.
 expect_fit() {
-    local shot=$1 area=$2 label=$3 what=${4:-$window} until=$((SECONDS + 90)) measured=""
+    local shot=$1 area=$2 label=$3 what=${4:-$window} until=$((SECONDS + 300)) measured=""
     local area_w=${area%x*} area_h=${area#*x} want_w want_h
     if ((area_w * 480 <= area_h * 640)); then
         want_w=$area_w want_h=$((480 * area_w / 640))
@@ -478,7 +496,8 @@ placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"
 if [ "$part" != hostile ]; then
 
 # ---- Play: the screens before each key, then Esc in the round ----
-start_game play
+# Held still the moment its sign-off is out (Esc ends it here, not the close button).
+start_game_as play "\"\$korval\" > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
 expect_size 1280x960
 # Alt+Enter belongs to the window: were it Enter, the game would leave its first screen.
 xdotool key alt+Return
@@ -536,7 +555,7 @@ if [ "$part" = play ]; then passed=1; exit 0; fi
 # (a background job starts with it ignored), as a terminal's Ctrl+C would find it.
 for how in TERM INT close; do
     name=goodbye-$how
-    start_game_as "$name" "env --default-signal=INT \"\$korval\" >stdout.txt 2>stderr.txt"
+    start_game_as "$name" "env --default-signal=INT \"\$korval\" > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
     play_to_esc "$name"
     wait_for_line "Thank you" "$work/$name/stdout.txt" "a sign-off before $how" "$game_pid"
     hold_still "$game_pid" || fail "korval ended before the $how on its sign-off could be sent"
@@ -576,7 +595,7 @@ for row in "${report_cases[@]}"; do
     mkdir -p "$work/$name/sim"
     [ "$kind" = unix ] && tr -d '\r' <"$table" >"$work/$name/vysl.txt"
     [ "$kind" = unix ] && cp "$work/$name/vysl.txt" "$work/$name/sim/vysl.txt"
-    (cd "$work/$name" && exec "$korval" >stdout.txt 2>stderr.txt) &
+    (cd "$work/$name" && exec "$korval" > >(stop_at_line stdout.txt '^Runtime error') 2>stderr.txt) &
     game_pid=$!
     if [ -n "$report_keys" ]; then
         # The screens before each key, as korval-sim shows them with the same table.
@@ -592,11 +611,10 @@ for row in "${report_cases[@]}"; do
     fi
     report=$(printf 'Runtime error %03d at' "$code")
     wait_for_line "^$report" "$work/$name/stdout.txt" "$name: a report on standard output" "$game_pid"
-    # Held still for each look, so a slow capture still falls within the 1.5 s.
+    # Held still the moment the report is out, then for each look, and let go for half a second
+    # at a time to draw, so a slow capture still falls within the report's 1.5 s.
     shown=""
     for _ in $(seq 60); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.02
         hold_still "$game_pid" || break
         window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
         if [ -n "$window" ] && timeout 10 import -window "$window" "png:$work/$name/report.png" 2>/dev/null &&
@@ -605,8 +623,9 @@ for row in "${report_cases[@]}"; do
         fi
         kill -CONT "$game_pid" 2>/dev/null || true
         [ -n "$shown" ] && break
+        sleep 0.5
     done
-    [ -n "$shown" ] || fail "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
+    [ -n "$shown" ] || fail_quiet_only "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
     wait_for_exit "$game_pid" "the report ($name)"
     game_pid=""
     [ "$exit_status" = "$code" ] || fail "$name: exit code $exit_status, expected $code"

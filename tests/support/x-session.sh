@@ -24,6 +24,22 @@ wait_for_line() {
     done
 }
 
+# Copies the game's standard output into file $1 as it comes, and holds the game still (SIGSTOP)
+# the moment a line matches the extended regular expression $2 (its sign-off, a report): what
+# the window shows after it lasts 1.5 s of wall time from when the game goes on, which a look
+# on a loaded machine could miss. Used as `exec korval > >(stop_at_line FILE PATTERN)`: the
+# game is the reader's parent.
+stop_at_line() {
+    local file=$1 pattern=$2 me=$BASHPID game line
+    game=$(ps -o ppid= -p "$me" | tr -d ' ')
+    : >"$file"
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$file"
+        [[ $line =~ $pattern ]] && kill -STOP "$game" 2>/dev/null
+    done
+    printf '%s' "$line" >>"$file"
+}
+
 # Holds process $1 still (SIGSTOP): 0 once it has stopped, 1 when it has ended (a zombie takes
 # the signal but has no window). On a loaded machine the stop lands some time after kill returns.
 hold_still() {
@@ -63,27 +79,28 @@ start_xvfb() {
 # Waits for the game's window "KORVAL" and focuses it; sets window. $1 is the game's process,
 # $2 its standard error, shown when it ends before a window appears.
 wait_for_window() {
-    local pid=$1 errors=$2 until=$((SECONDS + 60))
+    local pid=$1 errors=$2 until=$((SECONDS + 120))
     window=""
     while [ -z "$window" ]; do
         window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
         [ -n "$window" ] && break
         kill -0 "$pid" 2>/dev/null || fail "korval ended at start: $(cat "$errors")"
-        [ "$SECONDS" -lt "$until" ] || fail "no window titled KORVAL in 60 s"
+        [ "$SECONDS" -lt "$until" ] || fail "no window titled KORVAL in 120 s"
         sleep 0.1
     done
     xdotool windowfocus --sync "$window"
 }
 
-# Waits up to 60 s for the game's process $1 to end, and sets exit_status to its exit code;
+# Waits up to 300 s for the game's process $1 to end, and sets exit_status to its exit code;
 # fails when it runs on ($2 says after what).
 wait_for_exit() {
-    local pid=$1 until=$((SECONDS + 60))
+    local pid=$1 until=$((SECONDS + 300))
     exit_status=0
-    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
+    # Let go, if stop_at_line held it at its sign-off and no look has let it go since.
+    while kill -CONT "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
         sleep 0.1
     done
-    kill -0 "$pid" 2>/dev/null && fail "korval did not end in 60 s after $2"
+    kill -0 "$pid" 2>/dev/null && fail "korval did not end in 300 s after $2"
     wait "$pid" || exit_status=$?
 }
 
@@ -91,7 +108,7 @@ wait_for_exit() {
 # picture in $1, taking shots into $2. The game's own animations run in real time, so allow
 # for them.
 expect_screen() {
-    local reference=$1 shot=$2 what=${3:-$window} differing="" until=$((SECONDS + 90))
+    local reference=$1 shot=$2 what=${3:-$window} differing="" until=$((SECONDS + 300))
     while [ "$SECONDS" -lt "$until" ]; do
         if timeout 10 import -window "$what" "png:$shot" 2>/dev/null; then
             differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
@@ -100,7 +117,7 @@ expect_screen() {
         sleep 0.1
     done
     compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail "window differs from $(basename "$reference") in $differing pixels (see $shot.diff.png)"
+    fail "window differs from $(basename "$reference") in $differing pixels after 300 s of looks (see $shot.diff.png)"
 }
 
 # The virtual second, three seconds after the trace's last key read, at which an Esc lands

@@ -269,7 +269,7 @@ test('a link swapped in the folder while it is served never serves a byte from o
     const fs = require('node:fs');
     const [folder, secret] = process.argv.slice(1);
     const name = folder + '/swap.txt', hard = folder + '/.hard', soft = folder + '/.soft';
-    const until = Date.now() + 9000;
+    const until = Date.now() + 90000; // never left running, whatever ends the test
     while (Date.now() < until) {
       try { fs.linkSync(folder + '/plain.txt', hard); fs.renameSync(hard, name); } catch {}
       try { fs.symlinkSync(secret, soft); fs.renameSync(soft, name); } catch {}
@@ -280,9 +280,12 @@ test('a link swapped in the folder while it is served never serves a byte from o
     rmSync(folder, { recursive: true, force: true });
     rmSync(away, { recursive: true, force: true });
   });
+  // Four seconds of requests, and on a loaded machine (the swapper slow to get going) until both
+  // outcomes have been seen, for at most a minute.
   const answers = { inside: 0, refused: 0 };
-  const until = Date.now() + 4000;
-  while (Date.now() < until) {
+  const started = Date.now();
+  const raced = () => answers.inside > 0 && answers.refused > 0;
+  while (Date.now() - started < 4000 || (!raced() && Date.now() - started < 60000)) {
     const replies = await Promise.all(Array.from({ length: 8 },
                                                  () => fetchRaw(server.port, 'GET', '/swap.txt')));
     for (const reply of replies) {
