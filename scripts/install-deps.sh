@@ -17,7 +17,8 @@ test=("${play[@]}" "${web[@]}"
       libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick openbox
       dpkg-dev file lintian appstream desktop-file-utils man-db # building and checking the .deb
       clang libclang-rt-14-dev llvm # the sanitizer build, libFuzzer, symbolized reports
-      clang-format shellcheck # the format and shellcheck tests
+      clang-format clang-tidy shellcheck # the format, lint and shellcheck tests
+      strace # stops korval-sim at a chosen system call (a snapshot set published)
       chromium firefox-esr webkit2gtk-driver) # the browser tests, in all three engines
 case "${1:-}" in
 play) packages=("${play[@]}") ;;

@@ -943,7 +943,9 @@ TEST_F(SimDriver, SnapOverwriteStoppedWhilePublishingLeavesOneWholeSet) {
         std::map<std::string, std::string> found;
         for (const auto& entry : fs::directory_iterator(dir / "s"))
             found[entry.path().filename().string()] = ReadWholeFile(entry.path());
-        if (withNotes) EXPECT_EQ(found["notes.txt"], "kept");
+        if (withNotes) {
+            EXPECT_EQ(found["notes.txt"], "kept");
+        }
         found.erase("notes.txt");
         if (found == fresh) return std::string("new");
         const bool allEarlier = found.size() == Earlier &&
@@ -994,7 +996,9 @@ TEST_F(SimDriver, SnapOverwriteStoppedWhilePublishingLeavesOneWholeSet) {
             Finish(Start({"--keys", keys, "--snap", "s", "--snap-overwrite"}, {}, strace));
         EXPECT_EQ(stopped.status, 128 + c.signal) << stopped.out;
         EXPECT_EQ(setIn(c.withNotes), c.result);
-        if (c.signal != SIGKILL) EXPECT_EQ(hiddenLeft(), 0u) << "a handled signal leaves nothing";
+        if (c.signal != SIGKILL) {
+            EXPECT_EQ(hiddenLeft(), 0u) << "a handled signal leaves nothing";
+        }
         // The next run clears what a killed one left, and replaces the set whole.
         ASSERT_EQ(Sim("--keys '" + keys + "' --snap s --snap-overwrite").status, 3);
         EXPECT_EQ(setIn(c.withNotes), "new");
