@@ -35,6 +35,75 @@ int PrintHelp() {
     Complain(std::string("cannot write the help: ") + std::strerror(errno));
     return HelpNotWritten;
 }
+
+// How the game's run ended: its status, and whether an output failed or the replay misfit.
+struct RunOutcome {
+    int code = 0;
+    bool outputFailed = false;
+    SimRunEnd end = SimRunEnd::GameEnded;
+    std::string misfit;
+};
+
+// Every snapshot the game asks for is written at once; one that cannot be stops the run.
+void WireOutputs(HeadlessBackend& backend, SimReplay& replay, SimOutputs& outputs) {
+    backend.setOnTone([&](const ToneEvent& tone) { outputs.tone(tone); });
+    backend.setOnBlock([&] {
+        if (!outputs.snapshot()) throw OutputFailed{};
+    });
+    replay.setOnWait([&] {
+        if (!outputs.snapshot()) throw OutputFailed{};
+    });
+}
+
+// The game itself, on the replay's backend; every way a headless run stops lands here.
+RunOutcome RunOnce(const SimOptions& options, SimReplay& replay) {
+    RunOutcome run;
+    BackendScope scope(replay.backend());
+    try {
+        run.code = RunProgram([&] {
+            if (options.seed) RandSeed = *options.seed;
+            replay.afterSeeding(RandSeed);
+        });
+    } catch (const ScriptUsedUp&) {
+        Complain("the key script is used up while the game waits for a key");
+        run.code = ScriptUsedUpStatus;
+        run.end = SimRunEnd::KeysUsedUp;
+    } catch (const TimeLimitReached&) {
+        Complain("stopped at --max-seconds");
+        run.code = TimeLimitStatus;
+        run.end = SimRunEnd::TimeLimit;
+    } catch (const ReplayEnded&) {
+        std::string message;
+        run.code = replay.endedStatus(message);
+        Complain(message);
+        run.end = SimRunEnd::ReplayEnded;
+    } catch (const ReplayDesync& desync) {
+        run.misfit = desync.why;
+    } catch (const OutputFailed&) {
+        run.outputFailed = true;
+    }
+    return run;
+}
+
+// After the run: the outputs kept and finished, or all discarded when the replay misfit.
+int FinishRun(RunOutcome run, SimOutputs& outputs, SimReplay& replay, HeadlessBackend& backend) {
+    if (run.misfit.empty() && !run.outputFailed) run.misfit = replay.misfit(run.end);
+    // A replay that does not fit the game was played wrong: nothing of the run is kept.
+    if (!run.misfit.empty()) {
+        SetTraceFile(nullptr);
+        outputs.discard();
+        Complain(run.misfit);
+        return UsageError;
+    }
+
+    // Whatever ended the run, every output is finished, and every one that fails says so.
+    bool outputFailed = run.outputFailed;
+    if (!outputFailed && !outputs.snapshot()) outputFailed = true;
+    SetTraceFile(nullptr);
+    if (!outputs.finish(backend.nowMicros(), !outputFailed)) outputFailed = true;
+    if (!outputFailed && !replay.finish(run.end, backend.nowMicros())) outputFailed = true;
+    return outputFailed ? OutputError : run.code;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,59 +135,10 @@ int main(int argc, char** argv) {
     if (const int status = outputs.open(options, error); status != 0) {
         return status == UsageError ? Fail(error) : (Complain(error), status);
     }
-    backend.setOnTone([&](const ToneEvent& tone) { outputs.tone(tone); });
-    backend.setOnBlock([&] {
-        if (!outputs.snapshot()) throw OutputFailed{};
-    });
-    replay.setOnWait([&] {
-        if (!outputs.snapshot()) throw OutputFailed{};
-    });
+    WireOutputs(backend, replay, outputs);
 
     SetTraceFile(outputs.trace());
-    int code = 0;
-    bool outputFailed = false;
-    SimRunEnd end = SimRunEnd::GameEnded;
-    std::string misfit;
-    {
-        BackendScope scope(replay.backend());
-        try {
-            code = RunProgram([&] {
-                if (options.seed) RandSeed = *options.seed;
-                replay.afterSeeding(RandSeed);
-            });
-        } catch (const ScriptUsedUp&) {
-            Complain("the key script is used up while the game waits for a key");
-            code = ScriptUsedUpStatus;
-            end = SimRunEnd::KeysUsedUp;
-        } catch (const TimeLimitReached&) {
-            Complain("stopped at --max-seconds");
-            code = TimeLimitStatus;
-            end = SimRunEnd::TimeLimit;
-        } catch (const ReplayEnded&) {
-            std::string message;
-            code = replay.endedStatus(message);
-            Complain(message);
-            end = SimRunEnd::ReplayEnded;
-        } catch (const ReplayDesync& desync) {
-            misfit = desync.why;
-        } catch (const OutputFailed&) {
-            outputFailed = true;
-        }
-    }
+    const RunOutcome run = RunOnce(options, replay);
     std::fflush(stdout);
-    if (misfit.empty() && !outputFailed) misfit = replay.misfit(end);
-    // A replay that does not fit the game was played wrong: nothing of the run is kept.
-    if (!misfit.empty()) {
-        SetTraceFile(nullptr);
-        outputs.discard();
-        Complain(misfit);
-        return UsageError;
-    }
-
-    // Whatever ended the run, every output is finished, and every one that fails says so.
-    if (!outputFailed && !outputs.snapshot()) outputFailed = true;
-    SetTraceFile(nullptr);
-    if (!outputs.finish(backend.nowMicros(), !outputFailed)) outputFailed = true;
-    if (!outputFailed && !replay.finish(end, backend.nowMicros())) outputFailed = true;
-    return outputFailed ? OutputError : code;
+    return FinishRun(run, outputs, replay, backend);
 }

@@ -8,11 +8,9 @@ source_dir=$1
 build_dir=$2
 command -v clang-tidy >/dev/null || { echo "clang-tidy is not installed: skipped"; exit 77; }
 cd "$source_dir"
-# Waits for its split by what the path is: OutputFile::open.
-later='src/backends/headless/output_file.cpp'
-files=$(git ls-files 'src/*.cpp' | grep -v -e '^src/backends/web/' -e '^src/apps/korval_web.cpp' \
-    -e "^$later$" | while read -r f; do grep -q "\"file\": \"$PWD/$f\"" \
-    "$build_dir/compile_commands.json" && echo "$f"; done || true)
+files=$(git ls-files 'src/*.cpp' | grep -v -e '^src/backends/web/' -e '^src/apps/korval_web.cpp' |
+    while read -r f; do grep -q "\"file\": \"$PWD/$f\"" "$build_dir/compile_commands.json" &&
+        echo "$f"; done || true)
 [ -n "$files" ] || { echo "no compiled sources found in $build_dir/compile_commands.json"; exit 1; }
 findings=$(xargs -P "$(nproc)" -n 4 clang-tidy -p "$build_dir" --quiet <<<"$files" 2>/dev/null |
     grep -E '(warning|error):' || true)

@@ -22,6 +22,16 @@ namespace {
 // A key script from a file is read whole; this is about five million rounds of keys.
 constexpr std::size_t LargestKeysFile = std::size_t{64} << 20;
 
+// Why a file of this kind is not read as keys, or nullptr when it is.
+const char* KindRefused(const struct stat& info, const struct statfs& system) {
+    if (S_ISFIFO(info.st_mode) && system.f_type != PIPEFS_MAGIC)
+        return "it is a named FIFO, not a file";
+    if (S_ISDIR(info.st_mode)) return "it is a folder";
+    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
+        return "it is a device or socket, not a file";
+    return nullptr;
+}
+
 // The keys file opened for reading: a file, or a pipe a shell made (--keys-file <(...) or
 // /dev/stdin), which ends when its writer does. A named FIFO may have no writer and a device no
 // end, so either would hang the run before it starts: -1 with why.
@@ -30,18 +40,15 @@ int OpenKeysFile(const std::string& path, std::string& why) {
     if (fd < 0) return -1;
     struct stat info {};
     struct statfs system {};
-    if (fstat(fd, &info) != 0 || fstatfs(fd, &system) != 0) {
-        why = std::strerror(errno);
-    } else if (S_ISFIFO(info.st_mode) && system.f_type != PIPEFS_MAGIC) {
-        why = "it is a named FIFO, not a file";
-    } else if (S_ISDIR(info.st_mode)) {
-        why = "it is a folder";
-    } else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
-        why = "it is a device or socket, not a file";
-    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        why = std::strerror(errno);
-    } else {
+    const bool known = fstat(fd, &info) == 0 && fstatfs(fd, &system) == 0;
+    const char* refused = known ? KindRefused(info, system) : nullptr;
+    if (refused != nullptr) {
+        why = refused;
+    } else if (known && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
         return fd;
+    } else {
+        // fstat, fstatfs or fcntl failed: errno says why.
+        why = std::strerror(errno);
     }
     close(fd);
     return -1;

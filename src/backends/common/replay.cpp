@@ -109,6 +109,92 @@ bool ReadAnswer(Reader& in, uint8_t tag, uint32_t& lastHundredths, ReplayAnswer&
     return in.fail("the replay holds an answer of unknown kind " + std::to_string(tag) +
                    " at byte " + std::to_string(in.at() - 1));
 }
+
+// The readers of a replay's parts, in the order the format holds them. Each leaves the first
+// refusal in the reader and returns false.
+
+// A whole file is checked for size and kind before any of it is read.
+bool ReadMagic(Reader& in, std::string_view bytes) {
+    if (bytes.size() > LargestReplayBytes)
+        return in.fail("the replay is larger than " + std::to_string(LargestReplayBytes >> 20) +
+                       " MiB");
+    if (bytes.empty()) return in.fail("the replay is empty");
+    // A file shorter than the magic but starting as it does is a truncated replay, not another.
+    if (bytes.size() < Magic.size() ? bytes != Magic.substr(0, bytes.size())
+                                    : bytes.substr(0, Magic.size()) != Magic)
+        return in.fail("not a KORVAL replay");
+    std::string_view magic;
+    return in.take(Magic.size(), magic);
+}
+
+bool ReadVersionAndSeed(Reader& in, Replay& replay) {
+    uint64_t version = 0;
+    if (!in.varint(version, UINT32_MAX, "version")) return false;
+    if (version == 0 || version > ReplayVersion)
+        return in.fail("the replay is of format version " + std::to_string(version) +
+                       "; this KORVAL plays versions 1 to " + std::to_string(ReplayVersion));
+    replay.version = static_cast<uint32_t>(version);
+    std::string_view seed;
+    if (!in.take(4, seed)) return false;
+    for (int i = 3; i >= 0; --i) replay.seed = replay.seed << 8 | static_cast<uint8_t>(seed[i]);
+    return true;
+}
+
+// The shipped table by its digest alone, any other by its bytes.
+bool ReadTable(Reader& in, Replay& replay) {
+    uint8_t tableTag = 0;
+    if (!in.byte(tableTag)) return false;
+    if (tableTag == ShippedTableTag) {
+        std::string_view digest;
+        if (!in.take(32, digest)) return false;
+        replay.shippedTable = true;
+        std::copy(digest.begin(), digest.end(), replay.tableDigest.begin());
+        return true;
+    }
+    if (tableTag == TableBytesTag) {
+        uint64_t size = 0;
+        std::string_view table;
+        if (!in.varint(size, LargestReplayTable, "speed table") ||
+            !in.take(static_cast<std::size_t>(size), table))
+            return false;
+        replay.shippedTable = false;
+        replay.tableBytes = table;
+        replay.tableDigest = Sha256(table);
+        return true;
+    }
+    return in.fail("the replay's speed table is of unknown kind " + std::to_string(tableTag));
+}
+
+bool ReadAnswers(Reader& in, Replay& replay) {
+    uint32_t lastHundredths = 0;
+    for (;;) {
+        uint8_t tag = 0;
+        if (!in.byte(tag)) return false;
+        if (tag == EndTag) return true;
+        ReplayAnswer answer;
+        if (!ReadAnswer(in, tag, lastHundredths, answer)) return false;
+        replay.answers.push_back(std::move(answer));
+    }
+}
+
+bool ReadEnding(Reader& in, Replay& replay) {
+    uint8_t ending = 0;
+    if (!in.byte(ending)) return false;
+    if (ending > static_cast<uint8_t>(ReplayEnding::Stopped))
+        return in.fail("the replay ends in an unknown way " + std::to_string(ending));
+    replay.ending = static_cast<ReplayEnding>(ending);
+    if (replay.ending == ReplayEnding::TimeLimit) {
+        uint64_t micros = 0;
+        if (!in.varint(micros, uint64_t{1} << 62, "time limit")) return false;
+        replay.endMicros = static_cast<int64_t>(micros);
+    }
+    return true;
+}
+
+bool ReadNothingAfter(Reader& in, std::size_t size) {
+    if (in.atEnd()) return true;
+    return in.fail("the replay has " + std::to_string(size - in.at()) + " bytes after its end");
+}
 } // namespace
 
 Sha256Digest ShippedTableDigest() {
@@ -177,80 +263,9 @@ std::string EncodeReplay(const Replay& replay) {
 bool DecodeReplay(std::string_view bytes, Replay& replay, std::string& why) {
     replay = Replay{};
     Reader in(bytes);
-    std::string_view magic;
-    auto refuse = [&] {
-        why = in.why();
-        return false;
-    };
-    if (bytes.size() > LargestReplayBytes) {
-        why = "the replay is larger than " + std::to_string(LargestReplayBytes >> 20) + " MiB";
-        return false;
-    }
-    if (bytes.empty()) {
-        why = "the replay is empty";
-        return false;
-    }
-    if (bytes.size() < Magic.size() ? bytes != Magic.substr(0, bytes.size())
-                                    : bytes.substr(0, Magic.size()) != Magic) {
-        why = "not a KORVAL replay";
-        return false;
-    }
-    if (!in.take(Magic.size(), magic)) return refuse();
-    uint64_t version = 0;
-    if (!in.varint(version, UINT32_MAX, "version")) return refuse();
-    if (version == 0 || version > ReplayVersion) {
-        why = "the replay is of format version " + std::to_string(version) +
-              "; this KORVAL plays versions 1 to " + std::to_string(ReplayVersion);
-        return false;
-    }
-    replay.version = static_cast<uint32_t>(version);
-    std::string_view seed;
-    if (!in.take(4, seed)) return refuse();
-    for (int i = 3; i >= 0; --i) replay.seed = replay.seed << 8 | static_cast<uint8_t>(seed[i]);
-    uint8_t tableTag = 0;
-    if (!in.byte(tableTag)) return refuse();
-    if (tableTag == ShippedTableTag) {
-        std::string_view digest;
-        if (!in.take(32, digest)) return refuse();
-        replay.shippedTable = true;
-        std::copy(digest.begin(), digest.end(), replay.tableDigest.begin());
-    } else if (tableTag == TableBytesTag) {
-        uint64_t size = 0;
-        std::string_view table;
-        if (!in.varint(size, LargestReplayTable, "speed table") ||
-            !in.take(static_cast<std::size_t>(size), table))
-            return refuse();
-        replay.shippedTable = false;
-        replay.tableBytes = table;
-        replay.tableDigest = Sha256(table);
-    } else {
-        why = "the replay's speed table is of unknown kind " + std::to_string(tableTag);
-        return false;
-    }
-    uint32_t lastHundredths = 0;
-    for (;;) {
-        uint8_t tag = 0;
-        if (!in.byte(tag)) return refuse();
-        if (tag == EndTag) break;
-        ReplayAnswer answer;
-        if (!ReadAnswer(in, tag, lastHundredths, answer)) return refuse();
-        replay.answers.push_back(std::move(answer));
-    }
-    uint8_t ending = 0;
-    if (!in.byte(ending)) return refuse();
-    if (ending > static_cast<uint8_t>(ReplayEnding::Stopped)) {
-        why = "the replay ends in an unknown way " + std::to_string(ending);
-        return false;
-    }
-    replay.ending = static_cast<ReplayEnding>(ending);
-    if (replay.ending == ReplayEnding::TimeLimit) {
-        uint64_t micros = 0;
-        if (!in.varint(micros, uint64_t{1} << 62, "time limit")) return refuse();
-        replay.endMicros = static_cast<int64_t>(micros);
-    }
-    if (!in.atEnd()) {
-        why = "the replay has " + std::to_string(bytes.size() - in.at()) + " bytes after its end";
-        return false;
-    }
-    return true;
+    const bool read = ReadMagic(in, bytes) && ReadVersionAndSeed(in, replay) &&
+                      ReadTable(in, replay) && ReadAnswers(in, replay) && ReadEnding(in, replay) &&
+                      ReadNothingAfter(in, bytes.size());
+    if (!read) why = in.why();
+    return read;
 }

@@ -19,7 +19,8 @@ uint32_t Rotate(uint32_t x, int n) {
 
 void Compress(uint32_t state[8], const uint8_t block[64]) {
     uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
+    // A size_t index: the byte offsets are pointer offsets, reckoned at their full width.
+    for (std::size_t i = 0; i < 16; ++i)
         w[i] = uint32_t{block[4 * i]} << 24 | uint32_t{block[4 * i + 1]} << 16 |
                uint32_t{block[4 * i + 2]} << 8 | uint32_t{block[4 * i + 3]};
     for (int i = 16; i < 64; ++i) {

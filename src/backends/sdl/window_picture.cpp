@@ -10,6 +10,37 @@ namespace {
 SDL_Rect ToSdl(const PixelRect& r) {
     return {r.x, r.y, r.width, r.height};
 }
+
+// Every colour at half its strength; the alpha bits, where the target has them, stay whole.
+void DimRect(const PixelTarget& target, const PixelRect& box, uint32_t alphaMask) {
+    for (int y = box.y; y < box.bottom(); ++y) {
+        uint32_t* row = target.pixels + static_cast<long>(y) * target.pitch;
+        for (int x = box.x; x < box.right(); ++x)
+            row[x] = ((row[x] >> 1) & 0x7F7F7F7Fu & ~alphaMask) | (row[x] & alphaMask);
+    }
+}
+
+// From left, top up to right, bottom (not included), cut to the target.
+void FillClipped(const PixelTarget& target, int left, int top, int right, int bottom,
+                 uint32_t colour) {
+    for (int y = std::max(top, 0); y < std::min(bottom, target.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, target.width); ++x)
+            target.pixels[static_cast<long>(y) * target.pitch + x] = colour;
+}
+
+// A console font glyph, each dot a scale by scale square, cut to the target.
+void DrawGlyph(const PixelTarget& target, const ConsoleFont& font, int glyph, int left, int top,
+               int scale, uint32_t colour) {
+    for (int gy = 0; gy < font.height_px * scale; ++gy) {
+        const int y = top + gy;
+        if (y < 0 || y >= target.height) continue;
+        for (int gx = 0; gx < font.width_px * scale; ++gx) {
+            const int x = left + gx;
+            if (x >= 0 && x < target.width && font.inked(glyph, gx / scale, gy / scale))
+                target.pixels[static_cast<long>(y) * target.pitch + x] = colour;
+        }
+    }
+}
 } // namespace
 
 WindowPicture::~WindowPicture() {
@@ -121,11 +152,7 @@ void WindowPicture::setSign(std::string_view words) {
 // in the console font at twice the game picture's scale (whole times), centred.
 void WindowPicture::drawSign(const PixelTarget& target) {
     const PixelRect& box = fit_.rect;
-    for (int y = box.y; y < box.bottom(); ++y) {
-        uint32_t* row = target.pixels + static_cast<long>(y) * target.pitch;
-        for (int x = box.x; x < box.right(); ++x)
-            row[x] = ((row[x] >> 1) & 0x7F7F7F7Fu & ~alphaMask_) | (row[x] & alphaMask_);
-    }
+    DimRect(target, box, alphaMask_);
     const ConsoleFont* font = CurrentConsoleFont();
     if (font == nullptr) return; // dimmed only: the title still says it
     const std::string_view words = sign_;
@@ -137,22 +164,13 @@ void WindowPicture::drawSign(const PixelTarget& target) {
     const int left = box.x + (box.width - width) / 2;
     const int top = box.y + (box.height - font->height_px * scale) / 2;
     const int padX = font->width_px * scale, padY = font->height_px * scale / 2;
-    for (int y = std::max(top - padY, 0); y < std::min(top + 3 * padY, target.height); ++y)
-        for (int x = std::max(left - padX, 0); x < std::min(left + width + padX, target.width); ++x)
-            target.pixels[static_cast<long>(y) * target.pitch + x] = colourOf_[Black];
+    FillClipped(target, left - padX, top - padY, left + width + padX, top + 3 * padY,
+                colourOf_[Black]);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const int glyph = font->glyphFor(static_cast<unsigned char>(words[i]));
         if (glyph < 0) continue;
         const int glyphLeft = left + static_cast<int>(i) * font->width_px * scale;
-        for (int gy = 0; gy < font->height_px * scale; ++gy) {
-            const int y = top + gy;
-            if (y < 0 || y >= target.height) continue;
-            for (int gx = 0; gx < font->width_px * scale; ++gx) {
-                const int x = glyphLeft + gx;
-                if (x >= 0 && x < target.width && font->inked(glyph, gx / scale, gy / scale))
-                    target.pixels[static_cast<long>(y) * target.pitch + x] = colourOf_[White];
-            }
-        }
+        DrawGlyph(target, *font, glyph, glyphLeft, top, scale, colourOf_[White]);
     }
 }
 
