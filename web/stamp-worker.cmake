@@ -27,6 +27,8 @@ string(SUBSTRING ${version} 0 16 version)
 list(JOIN quoted ", " quoted)
 
 file(READ ${TEMPLATE} worker)
+# As every page script: its comment lines left empty (strip-comments.cmake).
+string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "\\1" worker "${worker}")
 string(REPLACE "'@PAGE_VERSION@'" "'${version}'" worker "${worker}")
 string(REPLACE "'@PAGE_FILES@'" "${quoted}" worker "${worker}")
 file(WRITE ${PAGE_DIR}/sw.js "${worker}")

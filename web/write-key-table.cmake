@@ -3,6 +3,8 @@
 #   cmake -DTEMPLATE=web/key_table.js -DKEYS=src/platform/keys.def -DOUT=... -P write-key-table.cmake
 # PLACEHOLDER names another null than the key table's.
 file(READ ${TEMPLATE} script)
+# As every page script: its comment lines left empty (strip-comments.cmake).
+string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "\\1" script "${script}")
 file(READ ${KEYS} keys)
 # The table's comments are for its readers in the tree; the page keeps its rows.
 string(REGEX REPLACE "(^|\n)//[^\n]*" "\\1" keys "${keys}")
