@@ -8,14 +8,15 @@ import { renderSamples, compileGame, compiledGame, fetchTable, gameEnded, gameEx
          runGame } from './page/game.js';
 import { audioAwake, audioRate, captureAudio, holdAudio, openAudio, runAudio, startAudio,
          stopAudio, takeAudio, unlockAudio } from './page/audio.js';
-import { isModifier, watchKeyboard } from './page/keyboard.js';
+import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads } from './page/pads.js';
-import { gamePicture, place, sharpDifference, show, watchScreen } from './page/screen.js';
+import { place, watchPlacing } from './page/placing.js';
+import { gamePicture, sharpDifference, show, watchScreen } from './page/screen.js';
 import { keepReplay, lastReplay, linkedReplay, watchReplays } from './page/replays.js';
 import { savePicture } from './page/save_picture.js';
 import { readSeed } from './page/seed.js';
-import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, refuseStart, say,
-         sayForGame, showEnding, showPaused, showSoundOff, speak,
+import { clearForGame, clearGameNotes, coverUp, endingShown, focusCover, labelControls,
+         refuseStart, say, sayForGame, showEnding, showPaused, showSoundOff, speak,
          watchStatus } from './page/status.js';
 import { showKeysThatAct, watchTouchKeys } from './page/touch_keys.js';
 import { Screens, screenWords } from './page/words.js';
@@ -175,28 +176,13 @@ document.addEventListener('visibilitychange', () => {
 document.addEventListener('freeze', pageHidden);
 addEventListener('pagehide', pageHidden);
 // Any tap or click while paused resumes and goes no further: not to the picture, the keys or
-// a button. (Keys come through send.)
+// a button. (A key, but a modifier, does the same through keyboard.js.)
 addEventListener('pointerdown', (e) => {
   if (!paused) return;
   e.preventDefault();
   e.stopPropagation();
   resumeFromHold();
 }, { capture: true });
-// Any key but a modifier, the same way; its repeats stay out of the game too.
-let resumeKey = null;
-addEventListener('keydown', (e) => {
-  if (e.repeat && e.code === resumeKey) {
-    e.preventDefault();
-    e.stopPropagation();
-    return;
-  }
-  if (!paused || isModifier(e.key)) return;
-  e.preventDefault();
-  e.stopPropagation();
-  resumeKey = e.code;
-  resumeFromHold();
-}, { capture: true });
-addEventListener('keyup', (e) => { if (e.code === resumeKey) resumeKey = null; }, { capture: true });
 
 // The page's ?seed=, read once: a seed that is not one starts no game at all, rather than a
 // game with some other seed.
@@ -268,13 +254,15 @@ function finish(code, words = null) {
   showKeys();
 }
 
-watchScreen({ drawSharp });
+watchScreen({ drawSharp, resize: place });
+watchPlacing({ label: labelControls });
 watchStatus({ start, playAgain: start });
 watchReplays({ play: playReplay, say });
 place();
 if (seed.refused) refuseStart(seed.refused);
 watchKeyboard({ start, running: gameRunning, send, playAgain: start,
-                acts: (codes) => keysForPress(codes).length > 0 });
+                acts: (codes) => keysForPress(codes).length > 0, held: () => paused,
+                resume: resumeFromHold });
 watchTouchKeys({ press: (name, downAt) => pressDeviceKey(name, { touch: true, downAt }),
                  tap: tapPicture });
 startPads({ onPress: pressDeviceKey });

@@ -10,15 +10,17 @@ import { fileURLToPath } from 'node:url';
 const web = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web');
 
 // 0: no page (Node runs them); 1: a part of the page each, on nothing else of the page;
-// 2: the notes and the cover, on the screen; 3: the ways in; 4: page.js, which joins them all.
+// 2: where everything stands, on the picture; 3: the notes and the cover, on where they stand;
+// 4: the ways in; 5: page.js, which joins them all.
 const Level = {
   'page/layout.js': 0, 'page/device_grid.js': 0, 'page/taps.js': 0, 'page/key_queue.js': 0,
   'page/seed.js': 0, 'page/words.js': 0, 'page/replay_link.js': 0,
   'page/screen.js': 1, 'page/audio.js': 1, 'page/game.js': 1, 'page/wakeups.js': 1,
   'page/save_picture.js': 1, 'page/replays.js': 1,
-  'page/status.js': 2,
-  'page/keyboard.js': 3, 'page/touch_keys.js': 3, 'page/pads.js': 3,
-  'page.js': 4,
+  'page/placing.js': 2,
+  'page/status.js': 3,
+  'page/keyboard.js': 4, 'page/touch_keys.js': 4, 'page/pads.js': 4,
+  'page.js': 5,
   // Debian's pako, copied into the page: it imports nothing of ours.
   'pako_deflate.min.js': 0,
 };
@@ -63,6 +65,7 @@ test('the check catches an import sideways, upwards, of a stranger, and a module
      () => {
   const cases = [
     ['page/screen.js', "import { say } from './status.js';", ['page/screen.js imports page/status.js']],
+    ['page/screen.js', "import { place } from './placing.js';", ['page/screen.js imports page/placing.js']],
     ['page/layout.js', "import {\n  place,\n} from './screen.js';", ['page/layout.js imports page/screen.js']],
     ['page/keyboard.js', "import * as pads from './pads.js';", ['page/keyboard.js imports page/pads.js']],
     ['page/status.js', "const m = await import('./keyboard.js');", ['page/status.js imports page/keyboard.js']],
@@ -70,7 +73,8 @@ test('the check catches an import sideways, upwards, of a stranger, and a module
     ['page/audio.js', "import './extra.js';", ['page/audio.js imports page/extra.js']],
     ['page/extra.js', '', ['page/extra.js has no level']],
     ['page/keyboard.js', "import { coverUp } from './status.js';", []],
-    ['page.js', "import { place } from './page/screen.js';", []],
+    ['page/status.js', "import { place } from './placing.js';", []],
+    ['page.js', "import { place } from './page/placing.js';", []],
   ];
   for (const [file, source, expected] of cases)
     assert.deepEqual(breaches({ [file]: source }), expected, `${file}: ${source}`);

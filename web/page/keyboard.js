@@ -2,17 +2,19 @@
 // and during a game the key table's codes (web/key_table.js) go to the game. Tab and Shift+Tab
 // move through the page's controls on the cover and after a game; during one they are the
 // game's keys, unless the focus is on a page control, which then keeps every key the game does
-// not act on where it waits.
+// not act on where it waits. While the game is held (the page was hidden), any key but a
+// modifier only resumes it.
 import { coverUp, endingShown, toggleFullScreen } from './status.js';
 
 const Modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
 
 // A key that only changes others: it neither starts, resumes nor reaches the game.
-export function isModifier(key) {
+function isModifier(key) {
   return Modifiers.includes(key);
 }
 
-let startKey = null; // the key that started the game; its repeats stay out of it
+// The keys that started, or resumed, the game: their repeats stay out of it until let go.
+const repeatsKept = new Set();
 
 // The focus is on one of the page's controls (the cover is the start itself).
 function onControl() {
@@ -22,9 +24,20 @@ function onControl() {
 }
 
 // start(): a key on the cover; running(): a game runs; send(codes): key codes for the game;
-// playAgain(): Enter after a game; acts(codes): the game acts on those codes where it waits.
-export function watchKeyboard({ start, running, send, playAgain, acts }) {
+// playAgain(): Enter after a game; acts(codes): the game acts on those codes where it waits;
+// held(): the game stands still after the page was hidden; resume(): lets it go on.
+export function watchKeyboard({ start, running, send, playAgain, acts, held, resume }) {
   document.addEventListener('keydown', (e) => {
+    if (e.repeat && repeatsKept.has(e.code)) {
+      e.preventDefault();
+      return;
+    }
+    if (held() && !isModifier(e.key)) {
+      e.preventDefault();
+      repeatsKept.add(e.code);
+      resume();
+      return;
+    }
     if (KorvalKeys.isFullScreenToggle(e)) {
       e.preventDefault();
       if (!e.repeat) toggleFullScreen();
@@ -35,7 +48,7 @@ export function watchKeyboard({ start, running, send, playAgain, acts }) {
       // Enter and Space press the control that has the focus ("Whole scales", "Full screen").
       if ((e.key === 'Enter' || e.key === ' ') && onControl()) return;
       e.preventDefault();
-      startKey = e.code;
+      repeatsKept.add(e.code);
       start();
       return;
     }
@@ -43,12 +56,11 @@ export function watchKeyboard({ start, running, send, playAgain, acts }) {
       // The end: Enter plays again wherever the focus is, Space presses what has it.
       if (e.key === 'Enter' && endingShown() && !e.repeat) {
         e.preventDefault();
-        startKey = e.code;
+        repeatsKept.add(e.code);
         playAgain();
       }
       return;
     }
-    if (e.repeat && e.code === startKey) return;
     const codes = KorvalKeys.keyCodes(e);
     if (codes.length === 0) return;
     if (onControl() && (e.key === 'Tab' || !acts(codes))) return;
@@ -58,6 +70,6 @@ export function watchKeyboard({ start, running, send, playAgain, acts }) {
     send(codes);
   });
   document.addEventListener('keyup', (e) => {
-    if (e.code === startKey) startKey = null;
+    repeatsKept.delete(e.code);
   });
 }

@@ -1,5 +1,5 @@
 // Where the picture, the bar and the on-screen keys stand on a screen: sizes in, rectangles
-// out, in CSS pixels. No page here (screen.js measures the controls and places them), so the
+// out, in CSS pixels. No page here (placing.js measures the controls and places them), so the
 // rules run in Node (tests/web/layout_rules_test.mjs).
 //
 // The picture takes the largest size of its shape that fits, in whole device pixels; screen.js

@@ -1,11 +1,10 @@
-// The screen: the canvas, and where it and the controls stand (layout.js), laid out again on
-// every change of the window, of full screen, of touch and of the scale setting; the game's
-// pictures put on the canvas, and drawn sharp where the picture is not a whole scale.
-import { onDeviceGrid } from './device_grid.js';
-import { layoutPage, Scales } from './layout.js';
+// The picture: the game's pictures put on the canvas, and drawn sharp on #sharp where the
+// picture is not a whole scale. Where it stands is placing.js's.
 
 // The game's scaler, drawing #sharp; nothing until page.js hands it in.
 let drawSharp = () => null;
+// Lays the page out again (placing.js's place) when the picture's size changes; handed in too.
+let resized = () => {};
 
 const canvas = document.getElementById('screen');
 // A canvas in memory: the game writes pixels thousands of times a shuffle, and a GPU canvas
@@ -16,17 +15,6 @@ const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true
 // wasm) where the picture changed, and put up once a frame.
 const sharp = document.getElementById('sharp');
 const sharpContext = sharp.getContext('2d', { alpha: false, willReadFrequently: true });
-const cover = document.getElementById('cover');
-const bar = document.getElementById('bar');
-const arrows = document.getElementById('arrows');
-const actions = document.getElementById('actions');
-const notes = document.getElementById('notes');
-const full = document.getElementById('full');
-const turnHint = document.getElementById('turn');
-const wholeBox = document.getElementById('whole');
-
-const coarsePointer = window.matchMedia ? matchMedia('(pointer: coarse)') : null;
-let touchSeen = false;
 
 // The game's picture as last shown (rgba). While #sharp shows, the game canvas under it is not
 // drawn (a second upload of every picture for nothing): stale says so, and it is put up whole
@@ -41,105 +29,23 @@ let changedSince = false;
 let presentFrame = 0;
 let image = null; // #sharp's pixels as an ImageData, over the game's memory
 
-const ScalesKey = 'korval.scales';
-
-function savedScales() {
-  try {
-    return localStorage.getItem(ScalesKey) === Scales.Whole ? Scales.Whole : Scales.Any;
-  } catch {
-    return Scales.Any; // no storage here (a private window, a policy)
-  }
+// The picture's size in game pixels.
+export function pictureSize() {
+  return { width: canvas.width, height: canvas.height };
 }
 
-function saveScales(value) {
-  try {
-    localStorage.setItem(ScalesKey, value);
-  } catch {
-    // kept for this visit only
-  }
-}
-
-let scales = savedScales(); // the player's setting, remembered
-let pictureBox = { x: 0, y: 0, width: 0, height: 0 }; // where the picture stands, CSS pixels
-
-// The on-screen keys show.
-export function touchScreen() {
-  return touchSeen || !!(coarsePointer && coarsePointer.matches);
-}
-
-function size(element) {
-  return { width: element.offsetWidth, height: element.offsetHeight };
-}
-
-// Measures the bar as it wraps at a width, so the bar is left at that width.
-function barHeight(width) {
-  bar.style.width = width + 'px';
-  return bar.offsetHeight;
-}
-
-// The least width the bar takes: its widest item, each on a line of its own.
-function barWidth() {
-  bar.style.width = '0px';
-  bar.style.justifyContent = 'flex-start'; // overflow to the right, where scrollWidth sees it
-  const width = bar.scrollWidth;
-  bar.style.justifyContent = '';
-  return width;
-}
-
-// The notes' height as they wrap at a width (layout.js places them off the picture).
-function notesHeight(width) {
-  notes.style.width = width + 'px';
-  return notes.offsetHeight;
-}
-
-function put(element, box) {
-  element.style.left = box.x + 'px';
-  element.style.top = box.y + 'px';
-}
-
-// The layout viewport's size: a pinch zoom changes the visual viewport only, so the picture and
-// the controls stay where they are under the player's magnifier (innerWidth may follow the zoom).
-function viewport() {
-  const root = document.documentElement;
-  return { width: root.clientWidth || innerWidth, height: root.clientHeight || innerHeight };
-}
-
-function lay(touch, ratio) {
-  return layoutPage(
-    { ...viewport(), ratio, touch, scales },
-    { width: canvas.width, height: canvas.height },
-    { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight });
-}
-
-export function place() {
-  const touch = touchScreen();
-  const ratio = window.devicePixelRatio || 1;
-  document.documentElement.classList.toggle('touch', touch);
-  arrows.hidden = !touch;
-  actions.hidden = !touch;
-  full.textContent = document.fullscreenElement ? 'Exit full screen' : 'Full screen';
-  // The cover's words for a touch screen stand beside its others in index.html.
-  if (touch && cover.dataset.touch) cover.textContent = cover.dataset.touch;
-  let layout = lay(touch, ratio);
-  if (layout.turn === turnHint.hidden) {
-    turnHint.hidden = !layout.turn;
-    layout = lay(touch, ratio);
-  }
-  const { css, device } = onDeviceGrid(layout.picture, ratio, viewport(), wholeScale);
+// The picture placed at css ({ x, y, width, height }, CSS pixels), device ({ width, height })
+// device pixels at the pixel ratio: on the canvas at a whole scale, else on #sharp.
+export function placePicture(css, device, ratio) {
   placedRatio = ratio;
   placedDevice = device;
   pictureBox = css;
   for (const element of [canvas, sharp]) {
     element.style.width = css.width + 'px';
     element.style.height = css.height + 'px';
-    put(element, css);
+    element.style.left = css.x + 'px';
+    element.style.top = css.y + 'px';
   }
-  bar.style.width = layout.bar.width + 'px';
-  put(bar, layout.bar);
-  put(arrows, layout.arrows);
-  put(actions, layout.actions);
-  notes.style.width = layout.notes.width + 'px';
-  put(notes, layout.notes);
   // The engine's count for this box, where it gave one, over ours.
   const same = reported && reported.box === `${css.width}x${css.height}@${ratio}`;
   drawSharpAt(same ? reported.width : device.width, same ? reported.height : device.height);
@@ -148,8 +54,9 @@ export function place() {
 // The engine's own count of #sharp's device pixels, where it gives one: the canvas takes as many,
 // so the compositor shows it pixel for pixel.
 let reported = null; // { box (the CSS size it is for), width, height }
-let placedRatio = 0; // the device pixel ratio place() laid the page out for
-let placedDevice = null; // and the picture's size in device pixels it worked out
+let placedRatio = 0; // the device pixel ratio the picture was placed for
+let placedDevice = null; // and its size in device pixels there
+let pictureBox = null; // and where it stands, CSS pixels
 
 function watchDevicePixels() {
   if (typeof ResizeObserver !== 'function') return;
@@ -173,7 +80,7 @@ function watchDevicePixels() {
 }
 
 // A size in device pixels that is a whole scale of the game canvas.
-function wholeScale(width, height) {
+export function wholeScale(width, height) {
   return width > 0 && width % canvas.width === 0 && height === (width / canvas.width) * canvas.height;
 }
 
@@ -241,46 +148,12 @@ export function gamePicture() {
   return { width: canvas.width, height: canvas.height, data: game.slice() };
 }
 
-// Where the picture stands ({ x, y, width, height }, CSS pixels from the page's top left) and
-// its size in game pixels ({ width, height }): what a tap on it is read through.
-export function pictureRect() {
-  return { picture: pictureBox, pixels: { width: canvas.width, height: canvas.height } };
-}
-
-// A new device pixel ratio (a zoom, another screen) without a resize: laid out again.
-function watchRatio() {
-  if (!window.matchMedia) return;
-  const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-  const changed = () => {
-    query.removeEventListener('change', changed);
-    place();
-    watchRatio();
-  };
-  query.addEventListener('change', changed);
-}
-
-// drawSharp is the game's scaler (game.js's drawSharp), handed in by page.js.
-export function watchScreen({ drawSharp: draw }) {
+// drawSharp is the game's scaler (game.js's drawSharp); resize: lays the page out again
+// (placing.js's place); both handed in by page.js.
+export function watchScreen({ drawSharp: draw, resize }) {
   drawSharp = draw;
+  resized = resize;
   watchDevicePixels();
-  watchRatio();
-  addEventListener('resize', place);
-  document.addEventListener('fullscreenchange', place);
-  if (coarsePointer && coarsePointer.addEventListener)
-    coarsePointer.addEventListener('change', place);
-  // A touch screen that reports a fine pointer shows its keys at the first touch.
-  addEventListener('touchstart', () => {
-    if (touchSeen) return;
-    touchSeen = true;
-    place();
-  }, { capture: true, passive: true });
-  wholeBox.checked = scales === Scales.Whole;
-  wholeBox.addEventListener('change', () => {
-    scales = wholeBox.checked ? Scales.Whole : Scales.Any;
-    saveScales(scales);
-    wholeBox.blur();
-    place();
-  });
 }
 
 // The whole picture in rgba; parts: x, y, width, height of each part changed since the last
@@ -296,9 +169,9 @@ export function show(rgba, width, height, parts, inFrame = false) {
     canvas.width = width;
     canvas.height = height;
     all = true;
-    stale = true; // put up whole by place() should the new size be a whole scale
+    stale = true; // put up whole once placed, should the new size be a whole scale
     game.set(rgba);
-    place();
+    resized();
   }
   const image = sharpSize ? null : new ImageData(rgba, width, height); // none under #sharp
   if (all) {

@@ -1,6 +1,6 @@
 // The start cover, the page's notes, the ending ("Play again" and how the game ended), "Full
 // screen", and the one live region that says to a screen reader what shows.
-import { place, touchScreen } from './screen.js';
+import { place, touchScreen } from './placing.js';
 
 const cover = document.getElementById('cover');
 const ending = document.getElementById('ending');
@@ -89,6 +89,13 @@ export function showPaused(on) {
   if (on && touchScreen() && paused.dataset.touch) paused.textContent = paused.dataset.touch;
   place();
   if (on) speak(paused.textContent);
+}
+
+// The controls' words as the page is laid out: "Full screen" or "Exit full screen"; the cover's
+// words for a touch screen, which stand beside its others in index.html.
+export function labelControls(touch) {
+  full.textContent = document.fullscreenElement ? 'Exit full screen' : 'Full screen';
+  if (touch && cover.dataset.touch) cover.textContent = cover.dataset.touch;
 }
 
 export function toggleFullScreen() {

@@ -4,7 +4,7 @@
 // left button, that neither drags nor joins another: taps.js) goes to tap(x, y, downAt) in game
 // pixels; downAt (performance.now()) is when its finger came down, as for a key's press(name,
 // downAt), so that the page can tell which screen the finger saw.
-import { pictureRect, touchScreen } from './screen.js';
+import { pictureRect, touchScreen } from './placing.js';
 import { gamePoint, makeTapFilter } from './taps.js';
 
 const keyButtons = () => document.querySelectorAll('.keys button');

@@ -1,0 +1,154 @@
+// Where everything stands: the controls measured and the picture, the bar, the keys and the
+// notes placed by layout.js, laid out again on every change of the window, of full screen, of
+// the pixel ratio, of touch and of the "Whole scales" setting. The picture itself is screen.js's.
+import { onDeviceGrid } from './device_grid.js';
+import { layoutPage, Scales } from './layout.js';
+import { pictureSize, placePicture, wholeScale } from './screen.js';
+
+const bar = document.getElementById('bar');
+const arrows = document.getElementById('arrows');
+const actions = document.getElementById('actions');
+const notes = document.getElementById('notes');
+const turnHint = document.getElementById('turn');
+const wholeBox = document.getElementById('whole');
+
+const coarsePointer = window.matchMedia ? matchMedia('(pointer: coarse)') : null;
+let touchSeen = false;
+
+// The controls' words for a touch screen or not ("Full screen", the cover): status.js's,
+// handed in by page.js.
+let relabel = () => {};
+
+const ScalesKey = 'korval.scales';
+
+function savedScales() {
+  try {
+    return localStorage.getItem(ScalesKey) === Scales.Whole ? Scales.Whole : Scales.Any;
+  } catch {
+    return Scales.Any; // no storage here (a private window, a policy)
+  }
+}
+
+function saveScales(value) {
+  try {
+    localStorage.setItem(ScalesKey, value);
+  } catch {
+    // kept for this visit only
+  }
+}
+
+let scales = savedScales(); // the player's setting, remembered
+let pictureBox = { x: 0, y: 0, width: 0, height: 0 }; // where the picture stands, CSS pixels
+
+// The on-screen keys show.
+export function touchScreen() {
+  return touchSeen || !!(coarsePointer && coarsePointer.matches);
+}
+
+function size(element) {
+  return { width: element.offsetWidth, height: element.offsetHeight };
+}
+
+// Measures the bar as it wraps at a width, so the bar is left at that width.
+function barHeight(width) {
+  bar.style.width = width + 'px';
+  return bar.offsetHeight;
+}
+
+// The least width the bar takes: its widest item, each on a line of its own.
+function barWidth() {
+  bar.style.width = '0px';
+  bar.style.justifyContent = 'flex-start'; // overflow to the right, where scrollWidth sees it
+  const width = bar.scrollWidth;
+  bar.style.justifyContent = '';
+  return width;
+}
+
+// The notes' height as they wrap at a width (layout.js places them off the picture).
+function notesHeight(width) {
+  notes.style.width = width + 'px';
+  return notes.offsetHeight;
+}
+
+function put(element, box) {
+  element.style.left = box.x + 'px';
+  element.style.top = box.y + 'px';
+}
+
+// The layout viewport's size: a pinch zoom changes the visual viewport only, so the picture and
+// the controls stay where they are under the player's magnifier (innerWidth may follow the zoom).
+function viewport() {
+  const root = document.documentElement;
+  return { width: root.clientWidth || innerWidth, height: root.clientHeight || innerHeight };
+}
+
+function lay(touch, ratio) {
+  return layoutPage(
+    { ...viewport(), ratio, touch, scales },
+    pictureSize(),
+    { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight });
+}
+
+export function place() {
+  const touch = touchScreen();
+  const ratio = window.devicePixelRatio || 1;
+  document.documentElement.classList.toggle('touch', touch);
+  arrows.hidden = !touch;
+  actions.hidden = !touch;
+  relabel(touch);
+  let layout = lay(touch, ratio);
+  if (layout.turn === turnHint.hidden) {
+    turnHint.hidden = !layout.turn;
+    layout = lay(touch, ratio);
+  }
+  const { css, device } = onDeviceGrid(layout.picture, ratio, viewport(), wholeScale);
+  pictureBox = css;
+  placePicture(css, device, ratio);
+  bar.style.width = layout.bar.width + 'px';
+  put(bar, layout.bar);
+  put(arrows, layout.arrows);
+  put(actions, layout.actions);
+  notes.style.width = layout.notes.width + 'px';
+  put(notes, layout.notes);
+}
+
+// Where the picture stands ({ x, y, width, height }, CSS pixels from the page's top left) and
+// its size in game pixels ({ width, height }): what a tap on it is read through.
+export function pictureRect() {
+  return { picture: pictureBox, pixels: pictureSize() };
+}
+
+// A new device pixel ratio (a zoom, another screen) without a resize: laid out again.
+function watchRatio() {
+  if (!window.matchMedia) return;
+  const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+  const changed = () => {
+    query.removeEventListener('change', changed);
+    place();
+    watchRatio();
+  };
+  query.addEventListener('change', changed);
+}
+
+// label(touch): puts the controls' words for a touch screen or not (status.js's labelControls).
+export function watchPlacing({ label }) {
+  relabel = label;
+  watchRatio();
+  addEventListener('resize', place);
+  document.addEventListener('fullscreenchange', place);
+  if (coarsePointer && coarsePointer.addEventListener)
+    coarsePointer.addEventListener('change', place);
+  // A touch screen that reports a fine pointer shows its keys at the first touch.
+  addEventListener('touchstart', () => {
+    if (touchSeen) return;
+    touchSeen = true;
+    place();
+  }, { capture: true, passive: true });
+  wholeBox.checked = scales === Scales.Whole;
+  wholeBox.addEventListener('change', () => {
+    scales = wholeBox.checked ? Scales.Whole : Scales.Any;
+    saveScales(scales);
+    wholeBox.blur();
+    place();
+  });
+}
