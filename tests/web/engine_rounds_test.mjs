@@ -9,7 +9,7 @@
 // Written once for every engine; what an engine cannot do (touch, the layout table) stays in
 // page_test.mjs and layout_test.mjs.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { Engines, launchEngine, missingTool } from './engines.mjs';
@@ -120,6 +120,14 @@ async function playRound(browser, server) {
   assert.equal(played.snaps.length, snaps.length, `${what}: the replay's snapshots`);
   played.snaps.forEach((png, i) => assert.ok(png.equals(snaps[i]), `${what}: the replay's snapshot ${i + 1}`));
   console.log(`${what}: its replay (${replay.length} bytes) plays equal in korval-sim`);
+  // "Save replay" gives the same bytes as a file (where the engine's driver keeps downloads).
+  if (tab.download) {
+    const saved = await tab.download('#savereplay');
+    assert.ok(saved.equals(replay), `${what}: "Save replay" saves the last game's replay`);
+    // KORVAL_KEEP_REPLAY=FILE keeps it (tests/data/replays/page-chromium.korval-replay).
+    if (process.env.KORVAL_KEEP_REPLAY) writeFileSync(process.env.KORVAL_KEEP_REPLAY, saved);
+    console.log(`${what}: "Save replay" saved it`);
+  }
 }
 
 async function whenWorkerActive(tab) {
