@@ -487,6 +487,22 @@ if [ "$part" = replay ]; then
     [ "$status" = 64 ] && [ "$(wc -l <"$work/recorded/refused.txt")" = 1 ] ||
         fail "a bad replay: exit $status, $(cat "$work/recorded/refused.txt")"
     echo "replay: played in the window to the sign-off; Esc ends one; a bad one is refused"
+    # A game recorded on the page in Chromium: the window plays it to the end korval-sim plays
+    # it to, the same exit and the same sign-off.
+    page_replay=$(dirname "$table")/../tests/data/replays/page-chromium.korval-replay
+    mkdir -p "$work/page-sim"
+    cp "$table" "$work/page-sim/vysl.txt"
+    sim_status=0
+    (cd "$work/page-sim" && "$sim" --replay "$page_replay" >stdout.txt 2>stderr.txt) || sim_status=$?
+    [ -s "$work/page-sim/stdout.txt" ] || fail "korval-sim's replay of the page's game: no sign-off"
+    start_game page "--replay \"$page_replay\""
+    wait_for_exit "$game_pid" "the page's replay"
+    game_pid=""
+    [ "$exit_status" = "$sim_status" ] ||
+        fail "the page's replay: exit $exit_status in the window, $sim_status in korval-sim: $(cat "$work/page/stderr.txt")"
+    cmp -s "$work/page/stdout.txt" "$work/page-sim/stdout.txt" ||
+        fail "the page's replay: '$(cat "$work/page/stdout.txt")' in the window, '$(cat "$work/page-sim/stdout.txt")' in korval-sim"
+    echo "replay: the page's game played in the window to korval-sim's end (exit $sim_status)"
     passed=1
     exit 0
 fi

@@ -5,13 +5,17 @@
 //              the sign-off, the canvas equals korval-sim's --snap picture of the same keys
 //              pixel for pixel; the verdict's sound is the falling sweep or the 50 Hz buzz;
 //   offline    a first visit installs the service worker, a second one with the server gone
-//              plays to the instructions, equal to korval-sim's picture.
+//              plays to the instructions, equal to korval-sim's picture;
+//   desktop-replay  a game recorded in the desktop's window (tests/data/replays/), opened from a
+//              replay link, ends as korval-sim's replay of it: the same exit and last picture.
+// In Chromium, the rounds' "Save replay" file is the replay korval-sim plays.
 // Written once for every engine; what an engine cannot do (touch, the layout table) stays in
 // page_test.mjs and layout_test.mjs.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { replayLink } from '../../web/page/replay_link.js';
 import { Engines, launchEngine, missingTool } from './engines.mjs';
 import { beeperSound } from './sound.mjs';
 import { compareCanvas, simPictures, simReplay, startServer } from './support.mjs';
@@ -27,7 +31,7 @@ const Rounds = {
                  ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
           sound: 'buzz', soundAfterRead: 3 },
 };
-const Cases = [...Object.keys(Rounds), 'offline'];
+const Cases = [...Object.keys(Rounds), 'offline', 'desktop-replay'];
 
 const [engine, caseName, simArg, pageArg] = process.argv.slice(2);
 if (!Engines.includes(engine) || !Cases.includes(caseName) || !simArg || !pageArg) {
@@ -120,6 +124,30 @@ async function playRound(browser, server) {
   assert.equal(played.snaps.length, snaps.length, `${what}: the replay's snapshots`);
   played.snaps.forEach((png, i) => assert.ok(png.equals(snaps[i]), `${what}: the replay's snapshot ${i + 1}`));
   console.log(`${what}: its replay (${replay.length} bytes) plays equal in korval-sim`);
+  // "Save replay" gives the same bytes as a file (where the engine's driver keeps downloads).
+  if (tab.download) {
+    const saved = await tab.download('#savereplay');
+    assert.ok(saved.equals(replay), `${what}: "Save replay" saves the last game's replay`);
+    // KORVAL_KEEP_REPLAY=FILE keeps it (tests/data/replays/page-chromium.korval-replay).
+    if (process.env.KORVAL_KEEP_REPLAY) writeFileSync(process.env.KORVAL_KEEP_REPLAY, saved);
+    console.log(`${what}: "Save replay" saved it`);
+  }
+}
+
+// A game recorded in the desktop's window, opened from a replay link: it plays to the end and the
+// picture korval-sim's replay of it ends on, with the same exit.
+async function playDesktopReplay(browser, server) {
+  const bytes = readFileSync(new URL('../data/replays/desktop.korval-replay', import.meta.url));
+  const played = simReplay(sim, bytes);
+  assert.ok(played.snaps.length > 0, `${what}: korval-sim plays the window's replay: ${played.stderr}`);
+  const tab = await browser.open(await replayLink(bytes, server.url));
+  await tab.evaluate(keepErrors);
+  await tab.press('Space');
+  await tab.waitFor(() => korvalTest.exitCode !== null, null, 120000, 50);
+  assert.equal(await tab.evaluate(() => korvalTest.exitCode), played.status,
+               `${what}: the window's replay ends with korval-sim's exit`);
+  await expectScreen(tab, played.snaps[played.snaps.length - 1], 'the end of the window\'s replay');
+  assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: no page errors`);
 }
 
 async function whenWorkerActive(tab) {
@@ -161,6 +189,7 @@ const server = await startServer(pageDir);
 const browser = await launchEngine(engine);
 try {
   if (caseName === 'offline') await visitOffline(browser, server);
+  else if (caseName === 'desktop-replay') await playDesktopReplay(browser, server);
   else await playRound(browser, server);
   console.log(`${what}: passed`);
 } finally {

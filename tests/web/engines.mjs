@@ -9,7 +9,7 @@
 //   await tab.press('Enter'); await tab.evaluate((n) => n + 1, 1); await tab.screenshot(file);
 //   await browser.setOffline(true); await browser.close();
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -88,6 +88,11 @@ async function launchChromium() {
         },
         waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
           return page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: pollMs });
+        },
+        // The bytes of the file a click on the selector downloads.
+        async download(selector) {
+          const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+          return readFileSync(await file.path());
         },
         close: () => page.close(),
       };
