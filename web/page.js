@@ -281,15 +281,19 @@ saveButton.addEventListener('click', () => {
 
 // The service worker (sw.js) keeps the page's files for a visit without a network; only a
 // secure context (https, localhost) may have one, and a frame without storage (a sandbox, a
-// site's policy) refuses even the look at it. It waits until the page has loaded.
+// site's policy) refuses even the look at it. It waits until the page has loaded, which may
+// already be so: a module that awaits at its top (words.js, for Node) lets WebKit finish loading
+// before this one runs.
 if ('serviceWorker' in navigator && window.isSecureContext) {
-  addEventListener('load', () => {
+  const registerWorker = () => {
     try {
       navigator.serviceWorker.register('sw.js').catch((err) => console.warn('no offline play: ' + err));
     } catch (err) {
       console.warn('no offline play: ' + err);
     }
-  });
+  };
+  if (document.readyState === 'complete') registerWorker();
+  else addEventListener('load', registerWorker);
 }
 
 // What the page's tests (tests/web) and figures (bench/) may see of it; nothing else of the
