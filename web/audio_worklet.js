@@ -9,12 +9,10 @@
 'use strict';
 
 // The game's first tone goes one and a half blocks ahead of what is rendered, so asking at half
-// a block left never renders past the game's time: 32 ms at 48 kHz, less how late the request
-// came after the tone, as the audio runs through the game. An audio device takes its quanta in
-// bursts (a thousand samples at once is common): a block of 1024 may run short in a burst on a
-// busy page (the page's figures count the quanta played short), 2048 never did, at twice the
-// lead.
-const Block = 1024;        // samples the page renders per request
+// a block left never renders past the game's time. An audio device takes its quanta in bursts
+// (a thousand samples at once is common): a block of 1024 ran short on a busy page (a lost
+// round's buzz cut to 117 ms of its 150), 2048 never did.
+const Block = 2048;        // samples the page renders per request
 const LowWater = Block / 2; // ask for the next block at this many samples left
 
 class KorvalBeeper extends AudioWorkletProcessor {
