@@ -12,28 +12,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The headless backend, counting the frames of a motion that reach it as frames.
-class FrameCounter : public Backend {
+class FrameCounter : public ForwardingBackend {
   public:
-    explicit FrameCounter(HeadlessBackend& inner) : inner_(inner) {}
+    using ForwardingBackend::ForwardingBackend;
     int frames = 0;
 
-    bool openScreen() override { return inner_.openScreen(); }
-    void closeScreen() override { inner_.closeScreen(); }
-    void present(const Picture& picture) override { inner_.present(picture); }
-    std::vector<uint8_t> pollKeys() override { return inner_.pollKeys(); }
-    std::vector<uint8_t> waitKeys() override { return inner_.waitKeys(); }
-    void tone(int hz) override { inner_.tone(hz); }
-    void silence() override { inner_.silence(); }
-    int64_t nowMicros() override { return inner_.nowMicros(); }
-    TimeOfDay timeOfDay() override { return inner_.timeOfDay(); }
-    void sleepUntil(int64_t micros) override { inner_.sleepUntil(micros); }
     void sleepUntilFrame(int64_t micros) override {
         ++frames;
         inner_.sleepUntil(micros);
     }
-
-  private:
-    HeadlessBackend& inner_;
 };
 
 class ReplayFrames : public ::testing::Test {
