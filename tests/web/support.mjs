@@ -228,16 +228,21 @@ export function simPictures(sim, { seed, script, withTable = true }) {
   } catch (err) {
     status = err.status;
   }
+  const snaps = readSnaps(dir);
+  rmSync(dir, { recursive: true, force: true });
+  return { status, snaps };
+}
+
+// korval-sim's numbered snapshots in dir/snaps, in order.
+function readSnaps(dir) {
   const snaps = [];
   for (let i = 1; ; i++) {
     try {
       snaps.push(readFileSync(join(dir, 'snaps', String(i).padStart(4, '0') + '.png')));
     } catch {
-      break;
+      return snaps;
     }
   }
-  rmSync(dir, { recursive: true, force: true });
-  return { status, snaps };
 }
 
 // A replay the page recorded, played by korval-sim: its exit status, its snapshots, the replay
@@ -255,14 +260,7 @@ export function simReplay(sim, bytes) {
     status = err.status;
     stderr = String(err.stderr);
   }
-  const snaps = [];
-  for (let i = 1; ; i++) {
-    try {
-      snaps.push(readFileSync(join(dir, 'snaps', String(i).padStart(4, '0') + '.png')));
-    } catch {
-      break;
-    }
-  }
+  const snaps = readSnaps(dir);
   let again = null;
   try {
     again = readFileSync(join(dir, 'again'));
