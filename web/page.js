@@ -46,12 +46,7 @@ const page = {
     return wakeups.takeKeys(capacity);
   },
   whenKey(wake) {
-    const woken = () => {
-      audioAwake(true);
-      wake();
-    };
-    if (!wakeups.whenKey(woken)) return;
-    audioAwake(false);
+    wakeups.whenKey(wake);
   },
   sleep(untilMs, wake) {
     readPads();

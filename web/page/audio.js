@@ -1,13 +1,13 @@
 // The beeper's sound through Web Audio. The game's samples are rendered on the main thread,
 // between its waits. In a secure context an audio worklet (web/audio_worklet.js) asks for each
 // block; elsewhere, or where the worklet cannot load, a script processor does. Either runs
-// while the game runs, silent between tones, so a tone never waits for the audio to resume
-// (tens of milliseconds); it stops while the game waits for a key with nothing sounding.
+// while the game runs, silent between tones and through its waits for a key, so a tone never
+// waits for the audio to resume (tens of milliseconds: a verdict's buzz follows its key at once).
 
 let audio = null;        // { ctx, node, port (the worklet's) }
 let soundOff = false;    // the note that the sound could not start shows
 let wanted = false;      // the beeper sounds: the worklet's "drained" must not stop it
-let awake = false;       // the game runs (not blocked for a key): the audio runs with it
+let awake = false;       // a game runs: the audio runs with it
 let holding = false;     // the page is held: nothing sounds
 let render = null;       // fills a Float32Array with the game's next samples
 let showSoundOff = null;
@@ -146,8 +146,8 @@ function keepRunning() {
   if (audio.ctx.state !== 'running') resume();
 }
 
-// Nothing sounds and the game waits for a key: the audio stops (the worklet plays out what is
-// queued and then says so, at its next block; the context stops there).
+// Nothing sounds and no game runs: the audio stops (the worklet plays out what is queued and
+// then says so, at its next block; the context stops there).
 function quieten() {
   if (!audio.port) audio.ctx.suspend();
 }
@@ -160,8 +160,8 @@ export function runAudio(running) {
   else if (!awake) quieten();
 }
 
-// The game runs (true) or waits for a key (false): the audio runs with it, silent between
-// tones, so a tone starts a block and a half after the game's call.
+// A game runs (true) or not (false): the audio runs with it, silent between tones, so a tone
+// starts a block and a half after the game's call.
 export function audioAwake(on) {
   awake = on;
   if (!audio || holding || soundOff) return;
