@@ -111,35 +111,79 @@ test('the layout of each screen', () => {
   }
 });
 
-// The notes, one line of 30 px each at 300 px and wider, two narrower: in the widest margin left
-// free that holds them, else over the picture's foot, which keeps its place.
-test('the notes in the margins, never sizing the picture', () => {
-  const Notes = (n) => (width) => n * (width >= 300 ? 30 : 60);
+// The notes, one line of 30 px each at 300 px and wider, two narrower; one note with the count
+// of the others (what every screen keeps room for), one line of 24 px at 300 px and wider, two
+// down to 150 px, four narrower. All of them in the widest margin left free that holds them;
+// else the newest alone (one) in the widest margin that holds it, on one line cut short where
+// the margin is one line high (line); else in a band kept for it under the picture. The picture
+// never moves for notes, and where a margin holds one note, the screen is laid out as though
+// the page had no notes at all.
+const Note = (width) => (width >= 300 ? 24 : width >= 150 ? 48 : 96);
+const Notes = (n) => (width) => n * (width >= 300 ? 30 : 60);
+
+test('the notes in the margins, never over the picture nor moving it', () => {
   const cases = [
     ['desktop: under the bar in its column', [1280, 800, 1, false], 3,
-     { x: 1082, y: 86, width: 190 }],
+     { x: 1082, y: 86, width: 190, height: 706, one: false, line: false }],
     ['a small window: left of the bar in its strip', [800, 600, 1, false], 1,
-     { x: 8, y: 8, width: 496 }],
-    ['a small window, two notes: over the picture\'s foot', [800, 600, 1, false], 2,
-     { x: 42, y: 532, width: 717 }],
+     { x: 8, y: 8, width: 496, height: 34, one: false, line: false }],
+    ['a small window, two notes: the newest left of the bar, on a line', [800, 600, 1, false], 2,
+     { x: 8, y: 8, width: 496, height: 34, one: true, line: true }],
     ['phone upright: between the bar and the picture', [390, 844, 3, true], 3,
-     { x: 8, y: 50, width: 374 }],
+     { x: 8, y: 50, width: 374, height: 217.833, one: false, line: false }],
     ['phone sideways: between the bar and the arrows', [667, 375, 2, true], 1,
-     { x: 8, y: 112, width: 88 }],
-    ['phone sideways, three notes: over the picture\'s foot, clear of the keys',
-     [667, 375, 2, true], 3, { x: 112, y: 261.5, width: 443 }],
+     { x: 8, y: 112, width: 88, height: 107, one: false, line: false }],
+    ['phone sideways, three notes: the newest between the bar and the arrows',
+     [667, 375, 2, true], 3, { x: 8, y: 112, width: 88, height: 107, one: true, line: false }],
     ['tablet sideways: in the column, under the bar', [1024, 768, 2, true], 2,
-     { x: 928, y: 112, width: 88 }],
+     { x: 928, y: 112, width: 88, height: 292, one: false, line: false }],
   ];
   for (const [name, [width, height, ratio, touch], count, notes] of cases) {
     const keys = touch ? { arrows: Arrows, actions: Actions } : { arrows: NoKeys, actions: NoKeys };
     const controls = { barHeight: Bar, barWidth: BarWidth, ...keys };
     const screen = { width, height, ratio, touch };
-    const without = layoutPage(screen, Game, controls);
-    const layout = layoutPage(screen, Game, { ...controls, notesHeight: Notes(count) });
-    assert.deepEqual(layout.notes, notes, `${name}: the notes`);
-    assert.deepEqual(layout.picture, without.picture, `${name}: the picture stays`);
+    const bare = layoutPage(screen, Game, controls);
+    const without = layoutPage(screen, Game, { ...controls, noteHeight: Note });
+    const layout = layoutPage(screen, Game, { ...controls, noteHeight: Note, notesHeight: Notes(count) });
+    const h = layout.notes.height;
+    assert.deepEqual({ ...layout.notes, height: Math.round(h * 1000) / 1000 }, notes, `${name}: the notes`);
+    for (const part of ['picture', 'bar', 'arrows', 'actions'])
+      assert.deepEqual([layout[part], without[part]], [bare[part], bare[part]], `${name}: the ${part} stays`);
   }
+});
+
+// A phone sideways in a browser whose bars leave it 300 px: no margin holds one note, so a band
+// of one line is kept under the picture from the start, the keys at the foot as before; the
+// picture takes its size with it, and stands there with notes or none.
+test('a band kept for one note where no margin holds one', () => {
+  const screen = { width: 667, height: 300, ratio: 2, touch: true };
+  const controls = { barHeight: Bar, barWidth: BarWidth, arrows: Arrows, actions: Actions,
+                     noteHeight: Note };
+  const bare = layoutPage(screen, Game, { barHeight: Bar, barWidth: BarWidth, arrows: Arrows,
+                                          actions: Actions });
+  const expected = {
+    picture: { x: 155, y: 0, width: 357, height: 268 }, bar: { x: 31.5, y: 8, width: 92 },
+    arrows: { x: 31.5, y: 152 }, actions: { x: 543.5, y: 108 },
+    notes: { x: 163, y: 272, width: 341, height: 24, one: true, line: true }, turn: false };
+  assert.deepEqual([bare.picture, bare.arrows.y, bare.actions.y],
+                   [{ x: 133.5, y: 0, width: 400, height: 300 }, 152, 108],
+                   'without room kept for a note: the picture as high as the screen');
+  // One note fits the margin the band left over the actions; three do not.
+  const notesBy = [null, { x: 520, y: 8, width: 139, height: 92, one: false, line: false }, null,
+                   expected.notes];
+  for (const count of [0, 1, 3]) {
+    const layout = layoutPage(screen, Game, { ...controls, notesHeight: Notes(count) });
+    for (const part of ['picture', 'bar', 'arrows', 'actions', 'turn'])
+      assert.deepEqual(layout[part], expected[part], `${count} notes: the ${part}`);
+    if (count > 0) assert.deepEqual(layout.notes, notesBy[count], `${count} notes: where they stand`);
+  }
+  const p = expected.picture;
+  assert.ok(expected.notes.y >= p.y + p.height && expected.notes.y + expected.notes.height <= 300,
+            'the band under the picture, on the screen');
+  // The text screen at the end of a game: centred where the game's picture stood, the band
+  // where it was.
+  const text = layoutPage(screen, TextScreen, { ...controls, notesHeight: Notes(3) });
+  assert.deepEqual(text.notes, expected.notes, 'the text screen: the band stays');
 });
 
 // Every position on a device pixel, whatever the screen: nothing is drawn across two.

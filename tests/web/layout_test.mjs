@@ -3,7 +3,7 @@
 // (quit at once, the sign-off on the 640 x 400 text screen, "Play again" shown): the picture
 // whole on the screen, at least its share of the limiting side, nothing scrolls, no control
 // over it; with one note and with every note showing, the picture at the same rectangle within
-// a device pixel and no note over it; the text screen at the end centred where the game's
+// a device pixel and no note over it (in a game, its screenshot as without notes); the text screen at the end centred where the game's
 // picture was; where its size is not a whole scale, every game pixel as wide as the next within
 // one device pixel, measured in a screenshot; on touch screens the eight on-screen keys at
 // least 44 px, outside the picture, Quit well away from Enter and the arrows, named for what
@@ -16,12 +16,14 @@ import { launchBrowser, quitInShuffle, startServer } from './support.mjs';
 const Screens = [
   { name: 'phone', ratio: 3, touch: true,
     sizes: [[360, 640, 0.85], [390, 844, 0.85], [640, 360, 0.9], [844, 390, 0.9]] },
-  { name: 'phone 2x', ratio: 2, touch: true, sizes: [[375, 667, 0.85], [667, 375, 0.9]] },
+  // 667 x 300: sideways under a browser's bars, where no margin holds a note: a band is kept.
+  { name: 'phone 2x', ratio: 2, touch: true,
+    sizes: [[375, 667, 0.85], [667, 375, 0.9], [667, 300, 0.85]] },
   { name: 'large phone', ratio: 2.625, touch: true, sizes: [[412, 915, 0.85], [915, 412, 0.9]] },
   { name: 'tablet', ratio: 2, touch: true,
     sizes: [[768, 1024, 0.85], [1024, 768, 0.85], [820, 1180, 0.85], [1180, 820, 0.85]] },
   { name: 'desktop', ratio: 1, touch: false,
-    sizes: [[1280, 800, 0.85], [1366, 768, 0.85], [1440, 900, 0.85], [1920, 969, 0.85],
+    sizes: [[800, 600, 0.85], [1280, 800, 0.85], [1366, 768, 0.85], [1440, 900, 0.85], [1920, 969, 0.85],
             [2560, 1440, 0.85]] },
   { name: 'desktop at 1.25', ratio: 1.25, touch: false, sizes: [[1536, 730, 0.85]] },
   { name: 'dense desktop', ratio: 2, touch: false, sizes: [[1280, 800, 0.85]] },
@@ -51,7 +53,11 @@ async function measure(page) {
       .filter(visible).map((e) => ({
         name: e.getAttribute('aria-label') || e.textContent.trim(), ...box(e),
         note: !!e.closest('#notes') }));
-    const notes = box(document.getElementById('notes'));
+    const notesBox = document.getElementById('notes');
+    const notes = box(notesBox);
+    // All the notes, or the newest alone ('one'), on one line cut short ('line').
+    const notesShown = notesBox.classList.contains('line') ? 'line'
+      : notesBox.classList.contains('one') ? 'one' : 'all';
     const html = getComputedStyle(document.documentElement);
     const touched = [document.documentElement, canvas, ...document.querySelectorAll('button')];
     const touchActions = new Set(touched.map((e) => getComputedStyle(e).touchAction));
@@ -60,6 +66,7 @@ async function measure(page) {
       picture: { ...box(canvas), pixelsW: canvas.width, pixelsH: canvas.height },
       buttons,
       notes,
+      notesShown,
       scrollW: document.scrollingElement.scrollWidth,
       scrollH: document.scrollingElement.scrollHeight,
       touchActions: [...touchActions], userSelect: html.userSelect || html.webkitUserSelect,
@@ -114,15 +121,12 @@ function check(m, screen, least, what) {
   const share = Math.max(p.width / m.W, p.height / m.H);
   // The game's picture; the text screen is wider for its height.
   if (p.pixelsH === 480) assert.ok(share >= least, `${what}: covers ${share} of the limiting side`);
-  // Notes too many for every margin stand in a band over the foot of the game's picture (where
-  // it stands when the text screen shows, centred on it).
-  // The band is laid out on the picture before the device's grid moves it by up to a step.
-  const gameBottom = (p.top + p.bottom) / 2 + p.width * 3 / 8;
-  const reach = 1 + 2 * step;
-  const band = near(m.notes.bottom, gameBottom - 8, reach) && near(m.notes.left, p.left + 8, reach) &&
-               near(m.notes.width, p.width - 16, reach);
+  // The notes never over the picture: all of them, or the newest alone with a count of the
+  // others where no margin holds them all.
+  assert.ok(m.notes.width === 0 || m.notes.height === 0 || !overlaps(m.notes, p),
+            `${what}: the notes (${m.notesShown}) outside the picture: ` +
+            JSON.stringify({ notes: m.notes, picture: p }));
   for (const b of m.buttons) {
-    if (b.note && band) continue;
     assert.ok(!overlaps(b, p), `${what}: the button ${b.name} is outside the picture: ` +
               JSON.stringify({ button: b, picture: p }));
     assert.ok(b.left >= -0.01 && b.top >= -0.01 && b.right <= m.W + 0.01 && b.bottom <= m.H + 0.01,
@@ -150,7 +154,7 @@ function check(m, screen, least, what) {
     assert.equal(m.userSelect, 'none', `${what}: nor selects`);
     assert.doesNotMatch(m.viewport, /user-scalable=no|maximum-scale/, `${what}: the viewport may zoom`);
   }
-  return { share: Math.round(share * 1000) / 1000, notes: band ? 'band' : 'margin',
+  return { share: Math.round(share * 1000) / 1000, notes: m.notesShown,
            devicePixels: `${Math.round(p.width * m.ratio)}x${Math.round(p.height * m.ratio)}`,
            picture: `${p.width}x${p.height} at ${p.left},${p.top}`, turn: m.turnHint };
 }
@@ -238,11 +242,20 @@ try {
         const what = `${screen.name} ${width}x${height} at ${screen.ratio}, ${state}`;
         const m = await measure(page);
         const figures = check(m, screen, least, what);
+        // In a game, the picture as the player sees it (the instructions, "Press ENTER ..." at
+        // its foot), the same with every note up: none covers a pixel of it.
+        const seen = async (p) => page.screenshot({ clip: { x: p.left, y: p.top, width: p.width,
+                                                            height: p.height } });
+        const bare = state === 'game' ? await seen(m.picture) : null;
         for (const which of ['one', 'all']) {
           await showNotes(page, which);
           const withNotes = await measure(page);
           figures[`${which}Note`] = check(withNotes, screen, least, `${what}, ${which} note`).notes;
           samePlace(withNotes.picture, m.picture, m.ratio, `${what}, ${which} note`);
+          if (bare) {
+            assert.ok(bare.equals(await seen(m.picture)),
+                      `${what}, ${which} note: the picture's pixels as without notes`);
+          }
         }
         await showNotes(page, 'none');
         if (state === 'game') gamePictures.set(`${width}x${height}`, m.picture);

@@ -24,6 +24,8 @@ export const ApartGap = 24;
 export const TurnGain = 1.2;
 // The notes want at least this width (CSS pixels) to be read.
 export const NotesLeastWidth = 80;
+// One note on one line, cut short, wants at least this width to be read.
+export const NoteLineLeastWidth = 200;
 
 export const Scales = Object.freeze({ Any: 'any', Whole: 'whole' });
 
@@ -163,13 +165,12 @@ function clearOf(room, box) {
                       { x: room.x, y: room.y, width: 0, height: 0 });
 }
 
-// Where the notes stand ({ x, y, width }): in the widest margin clear of the picture and the
-// controls (taken: their boxes) that holds them at its width (notesHeight(width)); else in a
-// band over the picture's foot.
-function notesPlace(W, H, picture, taken, notesHeight) {
+// The margins round the picture, each clear of the controls (taken: their boxes) and inset by
+// Margin: the rooms the notes may stand in.
+function marginsOf(W, H, picture, taken) {
   const right = picture.x + picture.width;
   const below = picture.y + picture.height;
-  const margins = [
+  return [
     { x: 0, y: 0, width: W, height: picture.y },
     { x: 0, y: below, width: W, height: H - below },
     { x: 0, y: 0, width: picture.x, height: H },
@@ -180,14 +181,37 @@ function notesPlace(W, H, picture, taken, notesHeight) {
     return { x: clear.x + Margin, y: clear.y + Margin, width: clear.width - 2 * Margin,
              height: clear.height - 2 * Margin };
   }).filter((r) => r.width >= NotesLeastWidth && r.height > 0);
-  const holding = margins.filter((r) => notesHeight(r.width) <= r.height);
-  if (holding.length > 0) {
-    const best = holding.reduce((a, b) => (b.width > a.width ? b : a));
-    return { x: best.x, y: best.y, width: best.width };
-  }
-  // Over the picture's foot, clear of the keys.
+}
+
+// The widest of rooms that holds what is height(width) high at its width; null when none does.
+function widestHolding(rooms, height) {
+  const holding = rooms.filter((r) => height(r.width) <= r.height);
+  return holding.length > 0 ? holding.reduce((a, b) => (b.width > a.width ? b : a)) : null;
+}
+
+// One note with the count of the others fits a room as it wraps at the room's width, or on one
+// line, cut short, where the room is at least NoteLineLeastWidth wide.
+function oneNoteHeight(noteHeight) {
+  const line = noteHeight(Infinity);
+  return (width) => Math.min(noteHeight(width), width >= NoteLineLeastWidth ? line : Infinity);
+}
+
+// Where the notes stand ({ x, y, width, height, one, line }): all of them in the widest margin
+// that holds them at its width (notesHeight(width)); else one, the newest with a count of the
+// others (one: true), in the band kept for it (band: { x, y, width, height }, or null where a
+// margin holds one note), else in the widest margin that holds it; on one line, its end cut
+// short (line: true), where the room is less than two lines high. Never over the picture, but
+// where no room is kept for one note (noteHeight not given: a last resort, over its foot).
+function notesPlace(picture, margins, notesHeight, noteHeight, band) {
+  const all = widestHolding(margins, notesHeight);
+  if (all) return { ...all, one: false, line: false };
+  const line = noteHeight(Infinity);
+  const one = band || widestHolding(margins, oneNoteHeight(noteHeight));
+  if (one) return { ...one, one: true, line: one.height < 2 * line };
   const width = picture.width - 2 * Margin;
-  return { x: picture.x + Margin, y: below - Margin - notesHeight(width), width };
+  const height = notesHeight(width);
+  return { x: picture.x + Margin, y: picture.y + picture.height - Margin - height, width, height,
+           one: false, line: false };
 }
 
 // A position on the nearest device pixel, so nothing is drawn across two.
@@ -199,36 +223,65 @@ function snap(v, ratio) {
 // on-screen keys show; scales: Scales, Any by default); pixels: the picture's { width, height }
 // (the text screen's 640 x 400 at the scale of a 4:3 picture as wide); controls:
 // barHeight(width), the bar's height at that width as its contents wrap (0 when it shows
-// nothing), barWidth, the least width it takes (its widest item), and the { width, height } of
-// the two blocks of keys, arrows and actions, and notesHeight(width), the notes' height at that
-// width (none when absent). Returns the picture's { x, y, width, height }, the bar's
-// { x, y, width }, the key blocks' { x, y } and the notes' { x, y, width }, each x and y on a
-// device pixel, and turn: a touch screen held upright would show a picture TurnGain times larger
-// held sideways.
+// nothing), barWidth, the least width it takes (its widest item), the { width, height } of the
+// two blocks of keys, arrows and actions, notesHeight(width), the notes' height at that width
+// (none when absent), and noteHeight(width), the height of one note with the count of the
+// others at that width, on one line at Infinity (the page's longest note of its own: what
+// every screen keeps room for). Returns the picture's { x, y, width, height }, the bar's
+// { x, y, width }, the key blocks' { x, y }, the notes' { x, y, width, height, one, line }
+// (one: only the newest note shows, with the count of the others; line: on one line, cut
+// short), each x and y on a device pixel, and turn: a touch screen held upright would show a
+// picture TurnGain times larger held sideways.
+//
+// Where no margin holds one note, a band of one line is kept under the picture from the start,
+// whether notes show or not: the picture takes its size with the band, so a note that comes
+// later moves nothing.
 export function layoutPage(screen, pixels, controls) {
   const { width: W, height: H, ratio, touch, scales = Scales.Any } = screen;
   // The text screen (wider for its height) stands at the game's scale, where the game's 4:3
   // picture would, and no larger.
   const game = { width: pixels.width, height: Math.max(pixels.height, pixels.width * 3 / 4) };
   const given = { ratio, touch, pixels: game, controls, scales };
-  let layout;
+  const arrange = (height) => {
+    if (!touch) {
+      return { ...desktopLayout(W, height, given), arrows: { x: Margin, y: Margin },
+               actions: { x: Margin, y: Margin } };
+    }
+    if (W > H) return sidewaysLayout(W, height, given) || uprightLayout(W, height, given);
+    return uprightLayout(W, height, given);
+  };
+  const takenBy = ({ bar, arrows, actions }) => [
+    { ...bar, height: controls.barHeight(bar.width) },
+    { ...arrows, ...controls.arrows }, { ...actions, ...controls.actions }];
+  const notesHeight = controls.notesHeight || (() => 0);
+  const noteHeight = controls.noteHeight || (() => 0);
+  let layout = arrange(H);
+  let margins = marginsOf(W, H, layout.picture, takenBy(layout));
+  let band = null;
+  if (controls.noteHeight && !widestHolding(margins, oneNoteHeight(noteHeight))) {
+    // The band: one line, KeyGap from the picture and the screen's foot; what stood below the
+    // picture's foot, or at the foot of the screen (the keys sideways), stands as far lower.
+    const line = noteHeight(Infinity);
+    const room = line + 2 * KeyGap;
+    layout = arrange(H - room);
+    const p = layout.picture;
+    const foot = p.y + p.height;
+    const lower = (box, height) => (box.y + height > foot || box.y + height >= H - room - Margin
+      ? { ...box, y: box.y + room } : box);
+    layout.bar = lower(layout.bar, controls.barHeight(layout.bar.width));
+    layout.arrows = lower(layout.arrows, controls.arrows.height);
+    layout.actions = lower(layout.actions, controls.actions.height);
+    band = { x: p.x + Margin, y: foot + KeyGap, width: p.width - 2 * Margin, height: line };
+    margins = marginsOf(W, H, p, takenBy(layout));
+  }
   let turn = false;
-  if (!touch) {
-    layout = desktopLayout(W, H, given);
-    layout.arrows = { x: Margin, y: Margin };
-    layout.actions = { x: Margin, y: Margin };
-  } else if (W > H) {
-    layout = sidewaysLayout(W, H, given) || uprightLayout(W, H, given);
-  } else {
-    layout = uprightLayout(W, H, given);
+  if (touch && W <= H) {
     const turned = sidewaysLayout(H, W, given) || uprightLayout(H, W, given);
     turn = turned.picture.width >= TurnGain * layout.picture.width;
   }
   // The notes where the game's picture leaves room, the same for the text screen at the end.
   const { bar, arrows, actions } = layout;
-  const taken = [{ ...bar, height: controls.barHeight(bar.width) },
-                 { ...arrows, ...controls.arrows }, { ...actions, ...controls.actions }];
-  const notes = notesPlace(W, H, layout.picture, taken, controls.notesHeight || (() => 0));
+  const notes = notesPlace(layout.picture, margins, notesHeight, noteHeight, band);
   if (game.height !== pixels.height) {
     const p = layout.picture;
     const height = Math.floor(p.width * ratio * pixels.height / pixels.width) / ratio;

@@ -9,6 +9,9 @@ const bar = document.getElementById('bar');
 const arrows = document.getElementById('arrows');
 const actions = document.getElementById('actions');
 const notes = document.getElementById('notes');
+const note = document.getElementById('note');
+const more = document.getElementById('more');
+const noteProbe = document.getElementById('noteprobe');
 const turnHint = document.getElementById('turn');
 const wholeBox = document.getElementById('whole');
 
@@ -64,10 +67,44 @@ function barWidth() {
   return width;
 }
 
-// The notes' height as they wrap at a width (layout.js places them off the picture).
+// The notes' height, all of them, as they wrap at a width (layout.js places them off the picture).
 function notesHeight(width) {
   notes.style.width = width + 'px';
   return notes.offsetHeight;
+}
+
+// The height of one note with the count of the others at a width: the page's longest note of
+// its own, which every screen keeps room for; on one line at Infinity.
+function noteHeight(width) {
+  noteProbe.style.width = Number.isFinite(width) ? width + 'px' : 'max-content';
+  return noteProbe.offsetHeight;
+}
+
+// The notes showing, each with the turn it came up in: the newest is the one shown where only
+// one fits. A note's lines are notes each.
+const noteSeen = new Map();
+let notesShown = 0;
+
+function noteItems() {
+  const lines = note.hidden ? [] : [...note.children];
+  return [...lines, ...[...notes.children].filter((e) => e !== note && e !== more)]
+    .filter((e) => !e.hidden);
+}
+
+// Marks the newest note (and its paragraph, for a line of #note) and counts the others.
+function markNewest() {
+  const shown = noteItems();
+  for (const item of noteSeen.keys()) if (!shown.includes(item)) noteSeen.delete(item);
+  for (const item of shown) if (!noteSeen.has(item)) noteSeen.set(item, ++notesShown);
+  let newest = null;
+  for (const [item, turn] of noteSeen) if (!newest || turn > noteSeen.get(newest)) newest = item;
+  for (const e of notes.querySelectorAll('.newest')) e.classList.remove('newest');
+  if (newest) {
+    newest.classList.add('newest');
+    if (newest.parentElement === note) note.classList.add('newest');
+  }
+  more.textContent = `+${shown.length - 1} more`;
+  return shown.length;
 }
 
 function put(element, box) {
@@ -86,7 +123,8 @@ function lay(touch, ratio) {
   return layoutPage(
     { ...viewport(), ratio, touch, scales },
     pictureSize(),
-    { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight });
+    { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight,
+      noteHeight });
 }
 
 export function place() {
@@ -96,6 +134,10 @@ export function place() {
   arrows.hidden = !touch;
   actions.hidden = !touch;
   relabel(touch);
+  // Measured with every note showing.
+  notes.classList.remove('one', 'line');
+  notes.style.maxHeight = '';
+  more.hidden = true;
   let layout = lay(touch, ratio);
   if (layout.turn === turnHint.hidden) {
     turnHint.hidden = !layout.turn;
@@ -110,6 +152,11 @@ export function place() {
   put(actions, layout.actions);
   notes.style.width = layout.notes.width + 'px';
   put(notes, layout.notes);
+  const count = markNewest();
+  notes.classList.toggle('one', layout.notes.one);
+  notes.classList.toggle('line', layout.notes.one && layout.notes.line);
+  notes.style.maxHeight = layout.notes.one ? layout.notes.height + 'px' : '';
+  more.hidden = !layout.notes.one || count < 2;
 }
 
 // Where the picture stands ({ x, y, width, height }, CSS pixels from the page's top left) and
