@@ -124,19 +124,19 @@ const Notes = (n) => (width) => n * (width >= 300 ? 30 : 60);
 test('the notes in the margins, never over the picture nor moving it', () => {
   const cases = [
     ['desktop: under the bar in its column', [1280, 800, 1, false], 3,
-     { x: 1082, y: 86, width: 190, height: 706, one: false, line: false }],
+     { x: 1082, y: 86, width: 190, height: 706, one: false, line: false, over: false }],
     ['a small window: left of the bar in its strip', [800, 600, 1, false], 1,
-     { x: 8, y: 8, width: 496, height: 34, one: false, line: false }],
+     { x: 8, y: 8, width: 496, height: 34, one: false, line: false, over: false }],
     ['a small window, two notes: the newest left of the bar, on a line', [800, 600, 1, false], 2,
-     { x: 8, y: 8, width: 496, height: 34, one: true, line: true }],
+     { x: 8, y: 8, width: 496, height: 34, one: true, line: true, over: false }],
     ['phone upright: between the bar and the picture', [390, 844, 3, true], 3,
-     { x: 8, y: 50, width: 374, height: 217.833, one: false, line: false }],
+     { x: 8, y: 50, width: 374, height: 217.833, one: false, line: false, over: false }],
     ['phone sideways: between the bar and the arrows', [667, 375, 2, true], 1,
-     { x: 8, y: 112, width: 88, height: 107, one: false, line: false }],
+     { x: 8, y: 112, width: 88, height: 107, one: false, line: false, over: false }],
     ['phone sideways, three notes: the newest between the bar and the arrows',
-     [667, 375, 2, true], 3, { x: 8, y: 112, width: 88, height: 107, one: true, line: false }],
+     [667, 375, 2, true], 3, { x: 8, y: 112, width: 88, height: 107, one: true, line: false, over: false }],
     ['tablet sideways: in the column, under the bar', [1024, 768, 2, true], 2,
-     { x: 928, y: 112, width: 88, height: 292, one: false, line: false }],
+     { x: 928, y: 112, width: 88, height: 292, one: false, line: false, over: false }],
   ];
   for (const [name, [width, height, ratio, touch], count, notes] of cases) {
     const keys = touch ? { arrows: Arrows, actions: Actions } : { arrows: NoKeys, actions: NoKeys };
@@ -164,12 +164,12 @@ test('a band kept for one note where no margin holds one', () => {
   const expected = {
     picture: { x: 155, y: 0, width: 357, height: 268 }, bar: { x: 31.5, y: 8, width: 92 },
     arrows: { x: 31.5, y: 152 }, actions: { x: 543.5, y: 108 },
-    notes: { x: 163, y: 272, width: 341, height: 24, one: true, line: true }, turn: false };
+    notes: { x: 163, y: 272, width: 341, height: 24, one: true, line: true, over: false }, turn: false };
   assert.deepEqual([bare.picture, bare.arrows.y, bare.actions.y],
                    [{ x: 133.5, y: 0, width: 400, height: 300 }, 152, 108],
                    'without room kept for a note: the picture as high as the screen');
   // One note fits the margin the band left over the actions; three do not.
-  const notesBy = [null, { x: 520, y: 8, width: 139, height: 92, one: false, line: false }, null,
+  const notesBy = [null, { x: 520, y: 8, width: 139, height: 92, one: false, line: false, over: false }, null,
                    expected.notes];
   for (const count of [0, 1, 3]) {
     const layout = layoutPage(screen, Game, { ...controls, notesHeight: Notes(count) });

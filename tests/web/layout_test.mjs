@@ -12,18 +12,17 @@ import assert from 'node:assert/strict';
 import { gridStep } from '../../web/page/device_grid.js';
 import { launchBrowser, quitInShuffle, startServer } from './support.mjs';
 
-// [width, height, least share of the limiting side]; the phones sideways 90 %, the rest 85 %.
+// [width, height, least share of the limiting side]; the phones sideways 90 %, the rest 85 %;
+// a 640 x 480 window 80 %: no margin holds a note, so a band is kept for one under the picture.
 const Screens = [
   { name: 'phone', ratio: 3, touch: true,
     sizes: [[360, 640, 0.85], [390, 844, 0.85], [640, 360, 0.9], [844, 390, 0.9]] },
-  // 667 x 300: sideways under a browser's bars, where no margin holds a note: a band is kept.
-  { name: 'phone 2x', ratio: 2, touch: true,
-    sizes: [[375, 667, 0.85], [667, 375, 0.9], [667, 300, 0.85]] },
+  { name: 'phone 2x', ratio: 2, touch: true, sizes: [[375, 667, 0.85], [667, 375, 0.9]] },
   { name: 'large phone', ratio: 2.625, touch: true, sizes: [[412, 915, 0.85], [915, 412, 0.9]] },
   { name: 'tablet', ratio: 2, touch: true,
     sizes: [[768, 1024, 0.85], [1024, 768, 0.85], [820, 1180, 0.85], [1180, 820, 0.85]] },
   { name: 'desktop', ratio: 1, touch: false,
-    sizes: [[800, 600, 0.85], [1280, 800, 0.85], [1366, 768, 0.85], [1440, 900, 0.85], [1920, 969, 0.85],
+    sizes: [[640, 480, 0.8], [800, 600, 0.85], [1280, 800, 0.85], [1366, 768, 0.85], [1440, 900, 0.85], [1920, 969, 0.85],
             [2560, 1440, 0.85]] },
   { name: 'desktop at 1.25', ratio: 1.25, touch: false, sizes: [[1536, 730, 0.85]] },
   { name: 'dense desktop', ratio: 2, touch: false, sizes: [[1280, 800, 0.85]] },
@@ -49,9 +48,24 @@ async function measure(page) {
     const canvas = document.getElementById('screen');
     const visible = (e) => e.getClientRects().length > 0 &&
                            getComputedStyle(e).visibility !== 'hidden';
+    // A note's button as far as it is seen: where only the newest note shows, the notes cut
+    // off what does not fit.
+    const seenBox = (e) => {
+      const r = box(e);
+      for (let a = e.parentElement; a && a !== document.body; a = a.parentElement) {
+        if (getComputedStyle(a).overflow === 'visible') continue;
+        const c = a.getBoundingClientRect();
+        r.left = Math.max(r.left, c.left);
+        r.top = Math.max(r.top, c.top);
+        r.right = Math.min(r.right, c.right);
+        r.bottom = Math.min(r.bottom, c.bottom);
+      }
+      return { ...r, width: r.right - r.left, height: r.bottom - r.top };
+    };
     const buttons = [...document.querySelectorAll('button')].filter((e) => e.id !== 'cover')
-      .filter(visible).map((e) => ({
-        name: e.getAttribute('aria-label') || e.textContent.trim(), ...box(e),
+      .filter(visible).map((e) => ({ e, seen: seenBox(e) }))
+      .filter(({ seen }) => seen.width > 0.5 && seen.height > 0.5).map(({ e, seen }) => ({
+        name: e.getAttribute('aria-label') || e.textContent.trim(), ...seen,
         note: !!e.closest('#notes') }));
     const notesBox = document.getElementById('notes');
     const notes = box(notesBox);

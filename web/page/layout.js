@@ -196,22 +196,23 @@ function oneNoteHeight(noteHeight) {
   return (width) => Math.min(noteHeight(width), width >= NoteLineLeastWidth ? line : Infinity);
 }
 
-// Where the notes stand ({ x, y, width, height, one, line }): all of them in the widest margin
+// Where the notes stand ({ x, y, width, height, one, line, over }): all of them in the widest margin
 // that holds them at its width (notesHeight(width)); else one, the newest with a count of the
 // others (one: true), in the band kept for it (band: { x, y, width, height }, or null where a
 // margin holds one note), else in the widest margin that holds it; on one line, its end cut
 // short (line: true), where the room is less than two lines high. Never over the picture, but
-// where no room is kept for one note (noteHeight not given: a last resort, over its foot).
-function notesPlace(picture, margins, notesHeight, noteHeight, band) {
+// where the player opened them all (open) or no room is kept for one note (noteHeight not
+// given): over its foot (over: true).
+function notesPlace(picture, margins, notesHeight, noteHeight, band, open) {
   const all = widestHolding(margins, notesHeight);
-  if (all) return { ...all, one: false, line: false };
+  if (all) return { ...all, one: false, line: false, over: false };
   const line = noteHeight(Infinity);
   const one = band || widestHolding(margins, oneNoteHeight(noteHeight));
-  if (one) return { ...one, one: true, line: one.height < 2 * line };
+  if (one && !open) return { ...one, one: true, line: one.height < 2 * line, over: false };
   const width = picture.width - 2 * Margin;
   const height = notesHeight(width);
   return { x: picture.x + Margin, y: picture.y + picture.height - Margin - height, width, height,
-           one: false, line: false };
+           one: false, line: false, over: true };
 }
 
 // A position on the nearest device pixel, so nothing is drawn across two.
@@ -219,8 +220,9 @@ function snap(v, ratio) {
   return Math.round(v * ratio) / ratio;
 }
 
-// screen: { width, height, ratio, touch, scales } (ratio: the device pixel ratio; touch: the
-// on-screen keys show; scales: Scales, Any by default); pixels: the picture's { width, height }
+// screen: { width, height, ratio, touch, scales, open } (ratio: the device pixel ratio; touch:
+// the on-screen keys show; scales: Scales, Any by default; open: the player asked to see every
+// note, over the picture where no margin holds them); pixels: the picture's { width, height }
 // (the text screen's 640 x 400 at the scale of a 4:3 picture as wide); controls:
 // barHeight(width), the bar's height at that width as its contents wrap (0 when it shows
 // nothing), barWidth, the least width it takes (its widest item), the { width, height } of the
@@ -228,16 +230,16 @@ function snap(v, ratio) {
 // (none when absent), and noteHeight(width), the height of one note with the count of the
 // others at that width, on one line at Infinity (the page's longest note of its own: what
 // every screen keeps room for). Returns the picture's { x, y, width, height }, the bar's
-// { x, y, width }, the key blocks' { x, y }, the notes' { x, y, width, height, one, line }
-// (one: only the newest note shows, with the count of the others; line: on one line, cut
-// short), each x and y on a device pixel, and turn: a touch screen held upright would show a
-// picture TurnGain times larger held sideways.
+// { x, y, width }, the key blocks' { x, y }, the notes' { x, y, width, height, one, line,
+// over } (one: only the newest note shows, with the count of the others; line: on one line,
+// cut short; over: over the picture's foot), each x and y on a device pixel, and turn: a touch
+// screen held upright would show a picture TurnGain times larger held sideways.
 //
 // Where no margin holds one note, a band of one line is kept under the picture from the start,
 // whether notes show or not: the picture takes its size with the band, so a note that comes
 // later moves nothing.
 export function layoutPage(screen, pixels, controls) {
-  const { width: W, height: H, ratio, touch, scales = Scales.Any } = screen;
+  const { width: W, height: H, ratio, touch, scales = Scales.Any, open = false } = screen;
   // The text screen (wider for its height) stands at the game's scale, where the game's 4:3
   // picture would, and no larger.
   const game = { width: pixels.width, height: Math.max(pixels.height, pixels.width * 3 / 4) };
@@ -281,7 +283,7 @@ export function layoutPage(screen, pixels, controls) {
   }
   // The notes where the game's picture leaves room, the same for the text screen at the end.
   const { bar, arrows, actions } = layout;
-  const notes = notesPlace(layout.picture, margins, notesHeight, noteHeight, band);
+  const notes = notesPlace(layout.picture, margins, notesHeight, noteHeight, band, open);
   if (game.height !== pixels.height) {
     const p = layout.picture;
     const height = Math.floor(p.width * ratio * pixels.height / pixels.width) / ratio;

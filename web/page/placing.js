@@ -41,6 +41,7 @@ function saveScales(value) {
 }
 
 let scales = savedScales(); // the player's setting, remembered
+let notesOpen = false; // the player asked for every note, where only the newest shows
 let pictureBox = { x: 0, y: 0, width: 0, height: 0 }; // where the picture stands, CSS pixels
 
 // The on-screen keys show.
@@ -103,7 +104,6 @@ function markNewest() {
     newest.classList.add('newest');
     if (newest.parentElement === note) note.classList.add('newest');
   }
-  more.textContent = `+${shown.length - 1} more`;
   return shown.length;
 }
 
@@ -121,7 +121,7 @@ function viewport() {
 
 function lay(touch, ratio) {
   return layoutPage(
-    { ...viewport(), ratio, touch, scales },
+    { ...viewport(), ratio, touch, scales, open: notesOpen },
     pictureSize(),
     { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight,
       noteHeight });
@@ -134,10 +134,10 @@ export function place() {
   arrows.hidden = !touch;
   actions.hidden = !touch;
   relabel(touch);
-  // Measured with every note showing.
+  // Measured with every note showing (and the way back to one, when the player opened them).
   notes.classList.remove('one', 'line');
   notes.style.maxHeight = '';
-  more.hidden = true;
+  more.hidden = !notesOpen;
   let layout = lay(touch, ratio);
   if (layout.turn === turnHint.hidden) {
     turnHint.hidden = !layout.turn;
@@ -153,10 +153,22 @@ export function place() {
   notes.style.width = layout.notes.width + 'px';
   put(notes, layout.notes);
   const count = markNewest();
-  notes.classList.toggle('one', layout.notes.one);
-  notes.classList.toggle('line', layout.notes.one && layout.notes.line);
-  notes.style.maxHeight = layout.notes.one ? layout.notes.height + 'px' : '';
-  more.hidden = !layout.notes.one || count < 2;
+  const { one, line, over } = layout.notes;
+  notes.classList.toggle('one', one);
+  notes.classList.toggle('line', one && line);
+  notes.style.maxHeight = one ? layout.notes.height + 'px' : '';
+  // "+2 more" opens every note over the picture, at the player's asking; "Less" shuts them.
+  if (!one) {
+    notesOpen = notesOpen && over;
+    more.hidden = !notesOpen;
+    more.textContent = 'Less';
+    return;
+  }
+  more.textContent = count > 1 ? `+${count - 1} more` : 'More';
+  more.hidden = false;
+  const newest = notes.querySelector('#notes > .newest');
+  const cut = (e) => e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1;
+  more.hidden = count < 2 && !cut(notes) && !(newest && cut(newest));
 }
 
 // Where the picture stands ({ x, y, width, height }, CSS pixels from the page's top left) and
@@ -191,6 +203,11 @@ export function watchPlacing({ label }) {
     touchSeen = true;
     place();
   }, { capture: true, passive: true });
+  more.addEventListener('click', () => {
+    notesOpen = !notesOpen;
+    more.blur();
+    place();
+  });
   wholeBox.checked = scales === Scales.Whole;
   wholeBox.addEventListener('change', () => {
     scales = wholeBox.checked ? Scales.Whole : Scales.Any;
