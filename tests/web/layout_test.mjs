@@ -7,7 +7,8 @@
 // picture was; where its size is not a whole scale, every game pixel as wide as the next within
 // one device pixel, measured in a screenshot; on touch screens the eight on-screen keys at
 // least 44 px, outside the picture, Quit well away from Enter and the arrows, named for what
-// they do with their key's name; on the desktop no such keys.
+// they do with their key's name; on the desktop no such keys. Where only the newest note shows,
+// its count opens them all and shuts them again, the picture unmoved.
 import assert from 'node:assert/strict';
 import { gridStep } from '../../web/page/device_grid.js';
 import { launchBrowser, quitInShuffle, startServer } from './support.mjs';
@@ -69,7 +70,8 @@ async function measure(page) {
         note: !!e.closest('#notes') }));
     const notesBox = document.getElementById('notes');
     const notes = box(notesBox);
-    // All the notes, or the newest alone ('one'), on one line cut short ('line').
+    // All the notes, or the newest alone ('one'), on one line cut short ('line'); 'band' in the
+    // figures: all of them over the foot of the game's picture, at the end.
     const notesShown = notesBox.classList.contains('line') ? 'line'
       : notesBox.classList.contains('one') ? 'one' : 'all';
     const html = getComputedStyle(document.documentElement);
@@ -135,12 +137,21 @@ function check(m, screen, least, what) {
   const share = Math.max(p.width / m.W, p.height / m.H);
   // The game's picture; the text screen is wider for its height.
   if (p.pixelsH === 480) assert.ok(share >= least, `${what}: covers ${share} of the limiting side`);
-  // The notes never over the picture: all of them, or the newest alone with a count of the
-  // others where no margin holds them all.
-  assert.ok(m.notes.width === 0 || m.notes.height === 0 || !overlaps(m.notes, p),
+  // The notes never over the game's picture: all of them, or the newest alone with a count of
+  // the others where no margin holds them all. At the end, on the text screen, all of them
+  // with "Play again" and the replay's buttons, over the foot of the game's picture where no
+  // margin holds them (where it stands when the text screen shows, centred on it); laid out on
+  // the picture before the device's grid moves it by up to a step.
+  const textScreen = p.pixelsH !== 480;
+  const gameBottom = (p.top + p.bottom) / 2 + p.width * 3 / 8;
+  const reach = 1 + 2 * step;
+  const band = textScreen && near(m.notes.bottom, gameBottom - 8, reach) &&
+               near(m.notes.left, p.left + 8, reach) && near(m.notes.width, p.width - 16, reach);
+  assert.ok(band || m.notes.width === 0 || m.notes.height === 0 || !overlaps(m.notes, p),
             `${what}: the notes (${m.notesShown}) outside the picture: ` +
             JSON.stringify({ notes: m.notes, picture: p }));
   for (const b of m.buttons) {
+    if (b.note && band) continue;
     assert.ok(!overlaps(b, p), `${what}: the button ${b.name} is outside the picture: ` +
               JSON.stringify({ button: b, picture: p }));
     assert.ok(b.left >= -0.01 && b.top >= -0.01 && b.right <= m.W + 0.01 && b.bottom <= m.H + 0.01,
@@ -168,7 +179,7 @@ function check(m, screen, least, what) {
     assert.equal(m.userSelect, 'none', `${what}: nor selects`);
     assert.doesNotMatch(m.viewport, /user-scalable=no|maximum-scale/, `${what}: the viewport may zoom`);
   }
-  return { share: Math.round(share * 1000) / 1000, notes: m.notesShown,
+  return { share: Math.round(share * 1000) / 1000, notes: band ? 'band' : m.notesShown,
            devicePixels: `${Math.round(p.width * m.ratio)}x${Math.round(p.height * m.ratio)}`,
            picture: `${p.width}x${p.height} at ${p.left},${p.top}`, turn: m.turnHint };
 }
@@ -297,6 +308,40 @@ try {
       }
     }
     assert.deepEqual(errors, [], `${screen.name}: the page ran without errors`);
+    await page.close();
+  }
+
+  // Where only the newest note shows, "+2 more" opens them all over the picture at the
+  // player's asking, and "Less" shuts them again; the picture stays where it stood.
+  for (const [width, height, ratio, touch] of [[667, 375, 2, true], [800, 600, 1, false]]) {
+    const what = `${width}x${height}`;
+    const page = await browser.newPage({ viewport: { width, height }, deviceScaleFactor: ratio,
+                                         hasTouch: touch, isMobile: touch });
+    await page.goto(server.url);
+    if (touch) await page.tap('#cover');
+    else await page.keyboard.press('Space');
+    await page.waitForFunction(() => korvalTest.waitingForKey, null, { polling: 50 });
+    const before = await measure(page);
+    await showNotes(page, 'all');
+    const press = async (name) => {
+      const button = page.getByRole('button', { name, exact: true });
+      if (touch) await button.tap();
+      else await button.click();
+      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+    };
+    const shown = async () => page.evaluate(() => [...document.querySelectorAll('#notes > *')]
+      .filter((e) => e.getClientRects().length > 0).map((e) => e.id));
+    assert.deepEqual(await shown(), ['note', 'more'], `${what}: the newest note and the count`);
+    await press('+2 more');
+    assert.deepEqual(await shown(), ['note', 'sound', 'paused', 'more'], `${what}: every note`);
+    const open = await measure(page);
+    assert.ok(overlaps(open.notes, open.picture), `${what}: opened over the picture`);
+    samePlace(open.picture, before.picture, before.ratio, `${what}: notes opened`);
+    await press('Less');
+    assert.deepEqual(await shown(), ['note', 'more'], `${what}: the newest note again`);
+    const shut = await measure(page);
+    check(shut, { touch }, 0.85, `${what}: notes shut`);
+    samePlace(shut.picture, before.picture, before.ratio, `${what}: notes shut`);
     await page.close();
   }
   console.log('layout: passed');

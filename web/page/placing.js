@@ -12,6 +12,7 @@ const notes = document.getElementById('notes');
 const note = document.getElementById('note');
 const more = document.getElementById('more');
 const noteProbe = document.getElementById('noteprobe');
+const ending = document.getElementById('ending');
 const turnHint = document.getElementById('turn');
 const wholeBox = document.getElementById('whole');
 
@@ -41,7 +42,10 @@ function saveScales(value) {
 }
 
 let scales = savedScales(); // the player's setting, remembered
-let notesOpen = false; // the player asked for every note, where only the newest shows
+// The player asked for every note, where only the newest shows. At the end of a game they all
+// show, "Play again" and the replay's buttons whole: the picture is then the text screen, its
+// words in the middle, and the notes over the foot of the game's picture leave them be.
+let notesOpen = false;
 let pictureBox = { x: 0, y: 0, width: 0, height: 0 }; // where the picture stands, CSS pixels
 
 // The on-screen keys show.
@@ -121,7 +125,7 @@ function viewport() {
 
 function lay(touch, ratio) {
   return layoutPage(
-    { ...viewport(), ratio, touch, scales, open: notesOpen },
+    { ...viewport(), ratio, touch, scales, open: notesOpen || !ending.hidden },
     pictureSize(),
     { barHeight, barWidth: barWidth(), arrows: size(arrows), actions: size(actions), notesHeight,
       noteHeight });
@@ -137,7 +141,7 @@ export function place() {
   // Measured with every note showing (and the way back to one, when the player opened them).
   notes.classList.remove('one', 'line');
   notes.style.maxHeight = '';
-  more.hidden = !notesOpen;
+  more.hidden = !notesOpen || !ending.hidden;
   let layout = lay(touch, ratio);
   if (layout.turn === turnHint.hidden) {
     turnHint.hidden = !layout.turn;
@@ -160,7 +164,7 @@ export function place() {
   // "+2 more" opens every note over the picture, at the player's asking; "Less" shuts them.
   if (!one) {
     notesOpen = notesOpen && over;
-    more.hidden = !notesOpen;
+    more.hidden = !notesOpen || !ending.hidden;
     more.textContent = 'Less';
     return;
   }
