@@ -134,7 +134,8 @@ test('the notes in the margins, never over the picture nor moving it', () => {
     ['phone sideways: between the bar and the arrows', [667, 375, 2, true], 1,
      { x: 8, y: 112, width: 88, height: 107, one: false, line: false, over: false }],
     ['phone sideways, three notes: the newest between the bar and the arrows',
-     [667, 375, 2, true], 3, { x: 8, y: 112, width: 88, height: 107, one: true, line: false, over: false }],
+     [667, 375, 2, true], 3,
+     { x: 8, y: 112, width: 88, height: 107, one: true, line: false, over: false }],
     ['tablet sideways: in the column, under the bar', [1024, 768, 2, true], 2,
      { x: 928, y: 112, width: 88, height: 292, one: false, line: false, over: false }],
   ];
@@ -144,11 +145,14 @@ test('the notes in the margins, never over the picture nor moving it', () => {
     const screen = { width, height, ratio, touch };
     const bare = layoutPage(screen, Game, controls);
     const without = layoutPage(screen, Game, { ...controls, noteHeight: Note });
-    const layout = layoutPage(screen, Game, { ...controls, noteHeight: Note, notesHeight: Notes(count) });
+    const layout = layoutPage(screen, Game,
+                              { ...controls, noteHeight: Note, notesHeight: Notes(count) });
     const h = layout.notes.height;
-    assert.deepEqual({ ...layout.notes, height: Math.round(h * 1000) / 1000 }, notes, `${name}: the notes`);
+    assert.deepEqual({ ...layout.notes, height: Math.round(h * 1000) / 1000 }, notes,
+                     `${name}: the notes`);
     for (const part of ['picture', 'bar', 'arrows', 'actions'])
-      assert.deepEqual([layout[part], without[part]], [bare[part], bare[part]], `${name}: the ${part} stays`);
+      assert.deepEqual([layout[part], without[part]], [bare[part], bare[part]],
+                       `${name}: the ${part} stays`);
   }
 });
 
@@ -164,18 +168,20 @@ test('a band kept for one note where no margin holds one', () => {
   const expected = {
     picture: { x: 155, y: 0, width: 357, height: 268 }, bar: { x: 31.5, y: 8, width: 92 },
     arrows: { x: 31.5, y: 152 }, actions: { x: 543.5, y: 108 },
-    notes: { x: 163, y: 272, width: 341, height: 24, one: true, line: true, over: false }, turn: false };
+    notes: { x: 163, y: 272, width: 341, height: 24, one: true, line: true, over: false },
+    turn: false };
   assert.deepEqual([bare.picture, bare.arrows.y, bare.actions.y],
                    [{ x: 133.5, y: 0, width: 400, height: 300 }, 152, 108],
                    'without room kept for a note: the picture as high as the screen');
   // One note fits the margin the band left over the actions; three do not.
-  const notesBy = [null, { x: 520, y: 8, width: 139, height: 92, one: false, line: false, over: false }, null,
-                   expected.notes];
+  const notesBy = [null, { x: 520, y: 8, width: 139, height: 92, one: false, line: false,
+                           over: false }, null, expected.notes];
   for (const count of [0, 1, 3]) {
     const layout = layoutPage(screen, Game, { ...controls, notesHeight: Notes(count) });
     for (const part of ['picture', 'bar', 'arrows', 'actions', 'turn'])
       assert.deepEqual(layout[part], expected[part], `${count} notes: the ${part}`);
-    if (count > 0) assert.deepEqual(layout.notes, notesBy[count], `${count} notes: where they stand`);
+    if (count > 0)
+      assert.deepEqual(layout.notes, notesBy[count], `${count} notes: where they stand`);
   }
   const p = expected.picture;
   assert.ok(expected.notes.y >= p.y + p.height && expected.notes.y + expected.notes.height <= 300,

@@ -3,12 +3,13 @@
 // (quit at once, the sign-off on the 640 x 400 text screen, "Play again" shown): the picture
 // whole on the screen, at least its share of the limiting side, nothing scrolls, no control
 // over it; with one note and with every note showing, the picture at the same rectangle within
-// a device pixel and no note over it (in a game, its screenshot as without notes); the text screen at the end centred where the game's
-// picture was; where its size is not a whole scale, every game pixel as wide as the next within
-// one device pixel, measured in a screenshot; on touch screens the eight on-screen keys at
-// least 44 px, outside the picture, Quit well away from Enter and the arrows, named for what
-// they do with their key's name; on the desktop no such keys. Where only the newest note shows,
-// its count opens them all and shuts them again, the picture unmoved.
+// a device pixel and no note over it (in a game, its screenshot as without notes); the text
+// screen at the end centred where the game's picture was; where its size is not a whole scale,
+// every game pixel as wide as the next within one device pixel, measured in a screenshot; on
+// touch screens the eight on-screen keys at least 44 px, outside the picture, Quit well away
+// from Enter and the arrows, named for what they do with their key's name; on the desktop no
+// such keys. Where only the newest note shows, its count opens them all and shuts them again,
+// the picture unmoved.
 import assert from 'node:assert/strict';
 import { gridStep } from '../../web/page/device_grid.js';
 import { launchBrowser, quitInShuffle, startServer } from './support.mjs';
@@ -23,8 +24,8 @@ const Screens = [
   { name: 'tablet', ratio: 2, touch: true,
     sizes: [[768, 1024, 0.85], [1024, 768, 0.85], [820, 1180, 0.85], [1180, 820, 0.85]] },
   { name: 'desktop', ratio: 1, touch: false,
-    sizes: [[640, 480, 0.8], [800, 600, 0.85], [1280, 800, 0.85], [1366, 768, 0.85], [1440, 900, 0.85], [1920, 969, 0.85],
-            [2560, 1440, 0.85]] },
+    sizes: [[640, 480, 0.8], [800, 600, 0.85], [1280, 800, 0.85], [1366, 768, 0.85],
+            [1440, 900, 0.85], [1920, 969, 0.85], [2560, 1440, 0.85]] },
   { name: 'desktop at 1.25', ratio: 1.25, touch: false, sizes: [[1536, 730, 0.85]] },
   { name: 'dense desktop', ratio: 2, touch: false, sizes: [[1280, 800, 0.85]] },
 ];

@@ -196,8 +196,8 @@ function oneNoteHeight(noteHeight) {
   return (width) => Math.min(noteHeight(width), width >= NoteLineLeastWidth ? line : Infinity);
 }
 
-// Where the notes stand ({ x, y, width, height, one, line, over }): all of them in the widest margin
-// that holds them at its width (notesHeight(width)); else one, the newest with a count of the
+// Where the notes stand ({ x, y, width, height, one, line, over }): all of them in the widest
+// margin that holds them at its width (notesHeight(width)); else one, the newest with a count of the
 // others (one: true), in the band kept for it (band: { x, y, width, height }, or null where a
 // margin holds one note), else in the widest margin that holds it; on one line, its end cut
 // short (line: true), where the room is less than two lines high. Never over the picture, but
