@@ -86,7 +86,7 @@ function noteHeight(width) {
 }
 
 // The notes showing, each with the turn it came up in: the newest is the one shown where only
-// one fits. A note's lines are notes each.
+// one fits. A note's lines are notes each, known by their words (status.js writes them anew).
 const noteSeen = new Map();
 let notesShown = 0;
 
@@ -96,17 +96,21 @@ function noteItems() {
     .filter((e) => !e.hidden);
 }
 
-// Marks the newest note (and its paragraph, for a line of #note) and counts the others.
+const noteKey = (item) => (item.parentElement === note ? 'line: ' + item.textContent : item);
+
+// Marks the newest note (and its paragraph, for a line of #note); returns how many show.
 function markNewest() {
   const shown = noteItems();
-  for (const item of noteSeen.keys()) if (!shown.includes(item)) noteSeen.delete(item);
-  for (const item of shown) if (!noteSeen.has(item)) noteSeen.set(item, ++notesShown);
+  const keys = new Map(shown.map((item) => [noteKey(item), item]));
+  for (const key of noteSeen.keys()) if (!keys.has(key)) noteSeen.delete(key);
+  for (const key of keys.keys()) if (!noteSeen.has(key)) noteSeen.set(key, ++notesShown);
   let newest = null;
-  for (const [item, turn] of noteSeen) if (!newest || turn > noteSeen.get(newest)) newest = item;
+  for (const [key, turn] of noteSeen) if (!newest || turn > noteSeen.get(newest)) newest = key;
   for (const e of notes.querySelectorAll('.newest')) e.classList.remove('newest');
-  if (newest) {
-    newest.classList.add('newest');
-    if (newest.parentElement === note) note.classList.add('newest');
+  const item = newest === null ? null : keys.get(newest);
+  if (item) {
+    item.classList.add('newest');
+    if (item.parentElement === note) note.classList.add('newest');
   }
   return shown.length;
 }
