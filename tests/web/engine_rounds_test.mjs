@@ -7,7 +7,8 @@
 //   offline    a first visit installs the service worker, a second one with the server gone
 //              plays to the instructions, equal to korval-sim's picture;
 //   desktop-replay  a game recorded in the desktop's window (tests/data/replays/), opened from a
-//              replay link, ends as korval-sim's replay of it: the same exit and last picture.
+//              replay link, plays as korval-sim's replay of it: the same picture at every key it
+//              hands over, the same exit and last picture.
 // In Chromium, the rounds' "Save replay" file is the replay korval-sim plays.
 // Written once for every engine; what an engine cannot do (touch, the layout table) stays in
 // page_test.mjs and layout_test.mjs.
@@ -18,7 +19,7 @@ import { join, resolve } from 'node:path';
 import { replayLink } from '../../web/page/replay_link.js';
 import { Engines, launchEngine, missingTool } from './engines.mjs';
 import { beeperSound } from './sound.mjs';
-import { compareCanvas, simPictures, simReplay, startServer } from './support.mjs';
+import { compareCanvas, pictureDigests, simPictures, simReplay, startServer } from './support.mjs';
 
 const Seed = 12;
 
@@ -142,10 +143,15 @@ async function playDesktopReplay(browser, server) {
   assert.ok(played.snaps.length > 0, `${what}: korval-sim plays the window's replay: ${played.stderr}`);
   const tab = await browser.open(await replayLink(bytes, server.url));
   await tab.evaluate(keepErrors);
+  await tab.evaluate(() => korvalTest.logKeyReads());
   await tab.press('Space');
   await tab.waitFor(() => korvalTest.exitCode !== null, null, 120000, 50);
   assert.equal(await tab.evaluate(() => korvalTest.exitCode), played.status,
                `${what}: the window's replay ends with korval-sim's exit`);
+  // At every key the replay hands over, the picture korval-sim snapped there.
+  const shown = await tab.evaluate(() => korvalTest.takeKeyReads());
+  const wanted = await pictureDigests(tab, played.snaps.slice(0, -1));
+  assert.deepEqual(shown, wanted, `${what}: the pictures at the replay's keys`);
   await expectScreen(tab, played.snaps[played.snaps.length - 1], 'the end of the window\'s replay');
   assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: no page errors`);
 }
