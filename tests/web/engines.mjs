@@ -90,6 +90,16 @@ async function launchChromium() {
         waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
           return page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: pollMs });
         },
+        // The text a click on the selector copies (the page's clipboard, allowed for the test).
+        async copied(selector) {
+          await context.grantPermissions(['clipboard-read', 'clipboard-write'],
+                                         { origin: new URL(page.url()).origin });
+          await page.evaluate(() => navigator.clipboard.writeText(''));
+          await page.click(selector);
+          return page.waitForFunction(() => navigator.clipboard.readText().then((t) => t || null),
+                                      null, { timeout: 30000, polling: 50 })
+            .then((handle) => handle.jsonValue());
+        },
         // The bytes of the file a click on the selector downloads.
         async download(selector) {
           const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);

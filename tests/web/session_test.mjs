@@ -7,7 +7,8 @@
 // ends a pause), N for the gauge; the game ends by the menu's Quit or by Esc mid-shuffle.
 // The page's recording of it, played by korval-sim, must give the picture the page showed at
 // every key the game read, the same last picture and exit, and the same replay recorded again;
-// then the page plays that replay back, and shows at every key it hands over the picture
+// then the page plays that replay back (from the link "Copy replay link" copies in Chromium, from
+// the file dropped on the page elsewhere), and shows at every key it hands over the picture
 // korval-sim shows there.
 // The acts come from a seeded generator: KORVAL_SESSION_SEED=N plays the session of seed N
 // again (a failure prints its seed, and the acts it had done).
@@ -15,7 +16,6 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { replayLink } from '../../web/page/replay_link.js';
 import { Engines, launchEngine, missingTool } from './engines.mjs';
 import { pictureDigests, simReplay, startServer, stubPad } from './support.mjs';
 
@@ -303,17 +303,36 @@ async function run(browser, server) {
   const wanted = await pictureDigests(tab, played.snaps);
   expectSamePictures(shown, wanted, 'the game played');
 
-  // The replay watched in the page, from its link: the same picture at every key it hands over.
-  const watch = await browser.open(await replayLink(replay, server.url));
-  await watch.evaluate(keepErrors);
-  await watch.evaluate(() => korvalTest.logKeyReads());
-  await watch.press('Space');
-  await watch.waitFor(() => korvalTest.exitCode !== null, null, 300000, 50);
+  // The replay watched in the page: from the link "Copy replay link" copies where the driver
+  // reads the clipboard (Chromium), else from the file dropped on the page.
+  let watch = tab;
+  const games = await tab.evaluate(() => korvalTest.games);
+  if (tab.copied) {
+    const link = await tab.copied('#copyreplay');
+    assert.ok(link.startsWith(`${server.url}`) && link.includes('#replay='),
+              `${what}: "Copy replay link" copies a link to the page: ${link}`);
+    watch = await browser.open(link);
+    await watch.evaluate(keepErrors);
+    await watch.evaluate(() => korvalTest.logKeyReads());
+    await watch.press('Space');
+  } else {
+    await tab.evaluate(() => korvalTest.logKeyReads());
+    await tab.evaluate((bytes) => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array(bytes)], 'session.korval-replay'));
+      dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+    }, Array.from(replay));
+  }
+  await watch.waitFor((n) => korvalTest.games > n && korvalTest.exitCode !== null,
+                      watch === tab ? games : 0, 300000, 50);
   assert.equal(await watch.evaluate(() => korvalTest.exitCode), exitCode, `${what}: the replay's exit`);
   const watched = [...await watch.evaluate(() => korvalTest.takeKeyReads()),
                    await watch.evaluate(() => korvalTest.pictureDigest(korvalTest.gamePicture()))];
-  expectSamePictures(watched, wanted, 'its replay watched');
+  expectSamePictures(watched, wanted, `its replay watched (${watch === tab ? 'a file dropped' : 'its link'})`);
   assert.deepEqual(await watch.evaluate(() => korvalErrors), [], `${what}: no page errors watching`);
+  // A replay watched is not a game played: the last game's stays.
+  assert.deepEqual(Buffer.from(await watch.evaluate(() => korvalTest.lastReplay()) ?? []),
+                   watch === tab ? replay : Buffer.alloc(0), `${what}: the last game's replay after watching`);
 }
 
 const scratch = mkdtempSync(join(tmpdir(), 'korval-session-'));
@@ -323,6 +342,7 @@ const server = await startServer(pageDir);
 const browser = await launchEngine(engine);
 try {
   await run(browser, server);
+  console.log(`${what}: its acts:\n  ${acts.join('\n  ')}`);
   console.log(`${what}: passed`);
 } catch (err) {
   console.error(`${what} failed; its acts:\n  ${acts.join('\n  ')}`);
