@@ -8,7 +8,9 @@
 //              plays to the instructions, equal to korval-sim's picture;
 //   desktop-replay  a game recorded in the desktop's window (tests/data/replays/), opened from a
 //              replay link, plays as korval-sim's replay of it: the same picture at every key it
-//              hands over, the same exit and last picture.
+//              hands over, the same exit and last picture;
+//   fixtures   every recorded game of tests/data/replays/ the same way, side by side in tabs of
+//              their own (where the engine's driver opens more than one at once).
 // In Chromium, the rounds' "Save replay" file is the replay korval-sim plays.
 // Written once for every engine; what an engine cannot do (touch, the layout table) stays in
 // page_test.mjs and layout_test.mjs.
@@ -32,7 +34,7 @@ const Rounds = {
                  ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
           sound: 'buzz', soundAfterRead: 3 },
 };
-const Cases = [...Object.keys(Rounds), 'offline', 'desktop-replay'];
+const Cases = [...Object.keys(Rounds), 'offline', 'desktop-replay', 'fixtures'];
 
 const [engine, caseName, simArg, pageArg] = process.argv.slice(2);
 if (!Engines.includes(engine) || !Cases.includes(caseName) || !simArg || !pageArg) {
@@ -156,6 +158,35 @@ async function playDesktopReplay(browser, server) {
   assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: no page errors`);
 }
 
+// Every recorded game of tests/data/replays/ (replays.txt), each from its link in a tab of its own,
+// all at once: the picture at every key each hands over, the exit and the last picture as
+// korval-sim's replay of it.
+async function playFixtures(browser, server) {
+  const folder = new URL('../data/replays/', import.meta.url);
+  const names = readFileSync(new URL('replays.txt', folder), 'utf8').split('\n')
+    .filter((line) => line && !line.startsWith('#')).map((line) => line.split(' ')[0]);
+  const games = await Promise.all(names.map(async (name) => {
+    const bytes = readFileSync(new URL(`${name}.korval-replay`, folder));
+    const played = simReplay(sim, bytes);
+    assert.ok(played.snaps.length > 0, `${what}: korval-sim plays ${name}: ${played.stderr}`);
+    const tab = await browser.open(await replayLink(bytes, server.url));
+    await tab.evaluate(keepErrors);
+    await tab.evaluate(() => korvalTest.logKeyReads());
+    await tab.press('Space');
+    return { name, played, tab };
+  }));
+  for (const { name, played, tab } of games) {
+    await tab.waitFor(() => korvalTest.exitCode !== null, null, 300000, 50);
+    assert.equal(await tab.evaluate(() => korvalTest.exitCode), played.status, `${what}: ${name}'s exit`);
+    const shown = [...await tab.evaluate(() => korvalTest.takeKeyReads()),
+                   await tab.evaluate(() => korvalTest.pictureDigest(korvalTest.gamePicture()))];
+    assert.deepEqual(shown, await pictureDigests(tab, played.snaps),
+                     `${what}: ${name}'s pictures at every key it hands over, and its last`);
+    assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: ${name}: no page errors`);
+    console.log(`${what}: ${name} plays as in korval-sim (${played.snaps.length - 1} keys)`);
+  }
+}
+
 async function whenWorkerActive(tab) {
   await tab.evaluate(async () => {
     const worker = (await navigator.serviceWorker.ready).active;
@@ -196,6 +227,7 @@ const browser = await launchEngine(engine);
 try {
   if (caseName === 'offline') await visitOffline(browser, server);
   else if (caseName === 'desktop-replay') await playDesktopReplay(browser, server);
+  else if (caseName === 'fixtures') await playFixtures(browser, server);
   else await playRound(browser, server);
   console.log(`${what}: passed`);
 } finally {
