@@ -143,9 +143,12 @@ function hands(tab) {
 async function playSession(tab) {
   const hand = hands(tab);
   const devices = ['key', 'pad', 'tap'];
-  // Every device at least once, early: the first three screens take one each.
+  // Every device at least once, early: the first acts that can take one each.
   const firstDevices = [...devices].sort(() => random() - 0.5);
-  const device = (choices = devices) => firstDevices.shift() ?? pick(choices);
+  const device = (choices = devices) => {
+    const first = firstDevices.findIndex((d) => choices.includes(d));
+    return first >= 0 ? firstDevices.splice(first, 1)[0] : pick(choices);
+  };
   const expectScreen = async (pattern, where) => {
     const words = await hand.live();
     assert.match(words, pattern, `${what}: ${where}: the page says "${words}"`);
@@ -178,7 +181,8 @@ async function playSession(tab) {
     await hand.running();
   }
 
-  // In the shuffle, some seconds after its start: the page hidden and shown, P and a key to go on.
+  // In the shuffle, some seconds after its start: the page hidden, then shown, and a key, a click
+  // or a pad's button to go on (which only resumes the page).
   async function hideAndShow() {
     await sleep(between(1500, 5000));
     const hiddenMs = between(1000, 4000);
@@ -200,15 +204,16 @@ async function playSession(tab) {
     await tab.waitFor(() => !korvalTest.paused, null, 60000, 20);
   }
 
-  async function pauseAndGoOn() {
+  // P, and after a while a key (or a tap) to go on: Esc then only ends the pause.
+  async function pauseAndGoOn(goOn = ['Esc', 'P', 'Enter']) {
     await sleep(between(500, 3000));
     const since = await hand.reads();
     await hand.press('P', device(['key', 'pad']));
     await hand.blocked(since);
     await sleep(between(300, 2500));
-    const way = device();
+    const way = device(goOn.length === 1 ? ['key', 'pad'] : devices);
     if (way === 'tap') await hand.tap([320, 100], 'to go on');
-    else await hand.press(pick(['Esc', 'Esc', 'P', 'Enter']), way);
+    else await hand.press(pick(goOn), way);
     await hand.running();
   }
 
@@ -246,7 +251,7 @@ async function playSession(tab) {
   await hand.blocked(1);
   await gauge();
   await hideAndShow();
-  await pauseAndGoOn();
+  await pauseAndGoOn(['Esc']);
   await shuffleReads();
   await choose();
   const second = pick([1, 2]);
