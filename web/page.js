@@ -298,7 +298,8 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
   else addEventListener('load', registerWorker);
 }
 
-// A picture's digest for the tests: FNV-1a over its rgb, in hex.
+// A picture's digest (FNV-1a over its rgb): the tests compare the page's picture at every key the
+// game reads with korval-sim's, and a digest keeps that log small.
 function pictureDigest({ width, height, data }) {
   let hash = 0x811c9dc5;
   for (let i = 0; i < data.length; i += 4) {
