@@ -25,6 +25,8 @@ import * as wakeups from './page/wakeups.js';
 let firstShowAt = null; // performance.now() when this game first put up a picture
 let frameLog = null;    // the game's running time at each picture, while the figures collect it
 let showLog = null;     // each picture and the animation frames, while a test collects them
+let keyReads = 0;       // keys this game read, a replay's included
+let keyReadLog = null;  // the picture's digest at each, while a test collects them
 let starting = false;   // a game is on its way: whatever else arrives meanwhile starts none
 let games = 0;          // games started since the page opened
 
@@ -40,6 +42,10 @@ const page = {
     if (showLog) showLog.shows.push({ at: performance.now(), frame: wakeups.animationFrame() });
     if (firstShowAt === null) firstShowAt = performance.now();
     if (frameLog) frameLog.push(wakeups.gameTimeMs());
+  },
+  keyRead() {
+    keyReads++;
+    if (keyReadLog) keyReadLog.push(pictureDigest(gamePicture()));
   },
   takeKeys(capacity) {
     readPads();
@@ -228,6 +234,7 @@ async function start() {
   replayToPlay = null;
   watching = replay !== null;
   wakeups.newGame();
+  keyReads = 0;
   shownScreen = null;
   audioAwake(true);
   firstShowAt = null;
@@ -291,11 +298,22 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
   else addEventListener('load', registerWorker);
 }
 
+// A picture's digest (FNV-1a over its rgb): the tests compare the page's picture at every key the
+// game reads with korval-sim's, and a digest keeps that log small.
+function pictureDigest({ width, height, data }) {
+  let hash = 0x811c9dc5;
+  for (let i = 0; i < data.length; i += 4) {
+    for (let c = i; c < i + 3; c++) hash = Math.imul(hash ^ data[c], 0x01000193);
+  }
+  return `${width}x${height}:${(hash >>> 0).toString(16).padStart(8, '0')}`;
+}
+
 // What the page's tests (tests/web) and figures (bench/) may see of it; nothing else of the
 // page is theirs. Fields, read only, of the last game:
 //   exitCode        its exit code; null while it runs, and before the first
 //   keysSent        key codes handed to it
 //   keyWaits        times it blocked for a key with none pending
+//   keyReads        keys it read (a wait for a key, pending or not; a replay's key handed over)
 //   waitingForKey   it is blocked for a key now
 //   keyWaitAt       performance.now() when it last blocked for a key
 //   sleeps          waits for a time it began
@@ -326,11 +344,15 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //                   scale, redrawn where it changed) differs from a whole redraw; 0 when hidden
 //   gamePicture()   the game's picture as last shown: { width, height, data (rgba) }; the game
 //                   canvas is not drawn while #sharp covers it
+//   logKeyReads()   collect the picture's digest at each key the game reads from now on
+//   takeKeyReads()  stop, and return those digests, in order
+//   pictureDigest({ width, height, data (rgba) })  a picture's digest, as logKeyReads keeps it
 //   lastReplay()    the last game's replay, as an array of bytes; null before a game ends
 window.korvalTest = Object.freeze({
   get exitCode() { return gameExitCode(); },
   get keysSent() { return wakeups.figures().keysSent; },
   get keyWaits() { return wakeups.figures().keyWaits; },
+  get keyReads() { return keyReads; },
   get waitingForKey() { return wakeups.waitingForKey(); },
   get keyWaitAt() { return wakeups.figures().keyWaitAt; },
   get sleeps() { return wakeups.figures().sleeps; },
@@ -375,6 +397,13 @@ window.korvalTest = Object.freeze({
     else clearGameNotes();
   },
   gamePicture,
+  logKeyReads() { keyReadLog = []; },
+  takeKeyReads() {
+    const digests = keyReadLog || [];
+    keyReadLog = null;
+    return digests;
+  },
+  pictureDigest,
   lastReplay() {
     const bytes = lastReplay();
     return bytes ? Array.from(bytes) : null;

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
         if (replay) {
             player.emplace(backend, *replay);
             player->setEscStops(true);
+            // The page's picture at each key the replay hands over, as korval-sim's snapshot.
+            player->setOnWait([&backend] { backend.readingKey(); });
             top = &*player;
         }
         ReplayRecorder recorder(*top);

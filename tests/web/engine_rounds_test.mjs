@@ -7,7 +7,10 @@
 //   offline    a first visit installs the service worker, a second one with the server gone
 //              plays to the instructions, equal to korval-sim's picture;
 //   desktop-replay  a game recorded in the desktop's window (tests/data/replays/), opened from a
-//              replay link, ends as korval-sim's replay of it: the same exit and last picture.
+//              replay link, plays as korval-sim's replay of it: the same picture at every key it
+//              hands over, the same exit and last picture;
+//   fixtures   every recorded game of tests/data/replays/ the same way, side by side in tabs of
+//              their own (where the engine's driver opens more than one at once).
 // In Chromium, the rounds' "Save replay" file is the replay korval-sim plays.
 // Written once for every engine; what an engine cannot do (touch, the layout table) stays in
 // page_test.mjs and layout_test.mjs.
@@ -18,7 +21,7 @@ import { join, resolve } from 'node:path';
 import { replayLink } from '../../web/page/replay_link.js';
 import { Engines, launchEngine, missingTool } from './engines.mjs';
 import { beeperSound } from './sound.mjs';
-import { compareCanvas, simPictures, simReplay, startServer } from './support.mjs';
+import { compareCanvas, pictureDigests, simPictures, simReplay, startServer } from './support.mjs';
 
 const Seed = 12;
 
@@ -31,7 +34,7 @@ const Rounds = {
                  ['Down', 'ArrowDown'], ['Down', 'ArrowDown'], ['Enter', 'Enter']],
           sound: 'buzz', soundAfterRead: 3 },
 };
-const Cases = [...Object.keys(Rounds), 'offline', 'desktop-replay'];
+const Cases = [...Object.keys(Rounds), 'offline', 'desktop-replay', 'fixtures'];
 
 const [engine, caseName, simArg, pageArg] = process.argv.slice(2);
 if (!Engines.includes(engine) || !Cases.includes(caseName) || !simArg || !pageArg) {
@@ -142,12 +145,46 @@ async function playDesktopReplay(browser, server) {
   assert.ok(played.snaps.length > 0, `${what}: korval-sim plays the window's replay: ${played.stderr}`);
   const tab = await browser.open(await replayLink(bytes, server.url));
   await tab.evaluate(keepErrors);
+  await tab.evaluate(() => korvalTest.logKeyReads());
   await tab.press('Space');
   await tab.waitFor(() => korvalTest.exitCode !== null, null, 120000, 50);
   assert.equal(await tab.evaluate(() => korvalTest.exitCode), played.status,
                `${what}: the window's replay ends with korval-sim's exit`);
+  // At every key the replay hands over, the picture korval-sim snapped there.
+  const shown = await tab.evaluate(() => korvalTest.takeKeyReads());
+  const wanted = await pictureDigests(tab, played.snaps.slice(0, -1));
+  assert.deepEqual(shown, wanted, `${what}: the pictures at the replay's keys`);
   await expectScreen(tab, played.snaps[played.snaps.length - 1], 'the end of the window\'s replay');
   assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: no page errors`);
+}
+
+// Every recorded game of tests/data/replays/ (replays.txt), each from its link in a tab of its own,
+// all at once: the picture at every key each hands over, the exit and the last picture as
+// korval-sim's replay of it.
+async function playFixtures(browser, server) {
+  const folder = new URL('../data/replays/', import.meta.url);
+  const names = readFileSync(new URL('replays.txt', folder), 'utf8').split('\n')
+    .filter((line) => line && !line.startsWith('#')).map((line) => line.split(' ')[0]);
+  const games = await Promise.all(names.map(async (name) => {
+    const bytes = readFileSync(new URL(`${name}.korval-replay`, folder));
+    const played = simReplay(sim, bytes);
+    assert.ok(played.snaps.length > 0, `${what}: korval-sim plays ${name}: ${played.stderr}`);
+    const tab = await browser.open(await replayLink(bytes, server.url));
+    await tab.evaluate(keepErrors);
+    await tab.evaluate(() => korvalTest.logKeyReads());
+    await tab.press('Space');
+    return { name, played, tab };
+  }));
+  for (const { name, played, tab } of games) {
+    await tab.waitFor(() => korvalTest.exitCode !== null, null, 300000, 50);
+    assert.equal(await tab.evaluate(() => korvalTest.exitCode), played.status, `${what}: ${name}'s exit`);
+    const shown = [...await tab.evaluate(() => korvalTest.takeKeyReads()),
+                   await tab.evaluate(() => korvalTest.pictureDigest(korvalTest.gamePicture()))];
+    assert.deepEqual(shown, await pictureDigests(tab, played.snaps),
+                     `${what}: ${name}'s pictures at every key it hands over, and its last`);
+    assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: ${name}: no page errors`);
+    console.log(`${what}: ${name} plays as in korval-sim (${played.snaps.length - 1} keys)`);
+  }
 }
 
 async function whenWorkerActive(tab) {
@@ -190,6 +227,7 @@ const browser = await launchEngine(engine);
 try {
   if (caseName === 'offline') await visitOffline(browser, server);
   else if (caseName === 'desktop-replay') await playDesktopReplay(browser, server);
+  else if (caseName === 'fixtures') await playFixtures(browser, server);
   else await playRound(browser, server);
   console.log(`${what}: passed`);
 } finally {

@@ -6,7 +6,7 @@
 // first one's service worker.
 //   const browser = await launchEngine('gecko');
 //   const tab = await browser.open(url);
-//   await tab.press('Enter'); await tab.evaluate((n) => n + 1, 1); await tab.screenshot(file);
+//   await tab.press('Enter'); await tab.clickAt(x, y); await tab.evaluate((n) => n + 1, 1); await tab.screenshot(file);
 //   await browser.setOffline(true); await browser.close();
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -70,6 +70,7 @@ async function launchChromium() {
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         press: (key) => page.keyboard.press(key),
         click: (selector) => page.click(selector),
+        clickAt: (x, y) => page.mouse.click(x, y),
         screenshot: (path) => page.screenshot({ path }),
         // The viewport at a device pixel ratio; the screen's PNG, in device pixels.
         // (Through DevTools, which playwright's own screenshots do not follow. An emulated
@@ -88,6 +89,16 @@ async function launchChromium() {
         },
         waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
           return page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: pollMs });
+        },
+        // The text a click on the selector copies (the page's clipboard, allowed for the test).
+        async copied(selector) {
+          await context.grantPermissions(['clipboard-read', 'clipboard-write'],
+                                         { origin: new URL(page.url()).origin });
+          await page.evaluate(() => navigator.clipboard.writeText(''));
+          await page.click(selector);
+          return page.waitForFunction(() => navigator.clipboard.readText().then((t) => t || null),
+                                      null, { timeout: 30000, polling: 50 })
+            .then((handle) => handle.jsonValue());
         },
         // The bytes of the file a click on the selector downloads.
         async download(selector) {
@@ -137,6 +148,7 @@ async function launchGecko() {
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         press: (key) => page.keyboard.press(key === 'Space' ? ' ' : key),
         click: (selector) => page.click(selector),
+        clickAt: (x, y) => page.mouse.click(x, y),
         screenshot: (path) => page.screenshot({ path }),
         setRatio: (ratio) => page.setViewport({ width, height, deviceScaleFactor: ratio }),
         shot: () => page.screenshot(),
@@ -319,6 +331,10 @@ async function launchWebKit() {
         },
         async click(selector) {
           await driver.findElement({ css: selector }).click();
+        },
+        async clickAt(x, y) {
+          await driver.actions().move({ x: Math.round(x), y: Math.round(y), origin: 'viewport' })
+            .press().release().perform();
         },
         async screenshot(path) {
           writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64'));

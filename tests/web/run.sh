@@ -23,6 +23,10 @@
 #   run.sh a11y              the page by keyboard and for screen readers, with axe-core (a11y_test.mjs)
 #   run.sh engine ENGINE CASE SIM  a round or the offline visit in chromium, gecko or webkit
 #                                  (engine_rounds_test.mjs; it skips an engine that is missing)
+#   run.sh session ENGINE SIM  a game of several rounds by keys, clicks and a pad at random
+#                            times in chromium, gecko or webkit, its replay played by korval-sim
+#                            and watched in the page (session_test.mjs; KORVAL_SESSION_SEED=N
+#                            plays session N again)
 #   run.sh player CASE SIM   what players do that the rounds do not: a pad in the long waits,
 #                            double taps, a zoomed phone, the zip opened from disk
 #                            (player_test.mjs)
@@ -92,13 +96,14 @@ page | pointer | layout | ending | install | notes | frames | frame | a11y | pla
     if [ "$1" = pointer ]; then exec node "$here/pointer_test.mjs" "$2" "$3" "$root/build-web/page"; fi
     exec node "$here/page_test.mjs" "$2" "$3" "$root/build-web/page"
     ;;
-engine)
+engine | session)
     for driver in playwright-core puppeteer-core selenium-webdriver; do
         if [ ! -d "$here/node_modules/$driver" ]; then
             echo "skipped: $driver is missing (scripts/install-deps.sh test installs it with npm ci)"
             exit 77
         fi
     done
+    if [ "$1" = session ]; then exec node "$here/session_test.mjs" "$2" "$3" "$root/build-web/page"; fi
     exec node "$here/engine_rounds_test.mjs" "$2" "$3" "$4" "$root/build-web/page"
     ;;
 ratio)
@@ -111,7 +116,7 @@ ratio)
     exec node "$here/pixel_ratio_test.mjs" "$2" "$root/build-web/page"
     ;;
 *)
-    echo "usage: run.sh build | keys | modules | serve | lint | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frames | frame KORVAL_SIM | a11y | player CASE KORVAL_SIM | engine ENGINE CASE KORVAL_SIM | ratio ENGINE" >&2
+    echo "usage: run.sh build | keys | modules | serve | lint | sharp | page CASE KORVAL_SIM | pointer CASE KORVAL_SIM | layout | ending | install KORVAL_SIM | notes | frames | frame KORVAL_SIM | a11y | player CASE KORVAL_SIM | engine ENGINE CASE KORVAL_SIM | session ENGINE KORVAL_SIM | ratio ENGINE" >&2
     exit 64
     ;;
 esac

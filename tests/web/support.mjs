@@ -185,10 +185,31 @@ export async function compareCanvas(page, png) {
   }, png.toString('base64'));
 }
 
+// PNGs (bytes, korval-sim's snapshots) decoded in the page and digested as it digests its own
+// pictures (korvalTest.pictureDigest), one a call: tab is a page of playwright's or engines.mjs's.
+export async function pictureDigests(tab, pngs) {
+  const digests = [];
+  for (const png of pngs) {
+    digests.push(await tab.evaluate(async (base64) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + base64;
+      await image.decode();
+      const scratch = new OffscreenCanvas(image.width, image.height);
+      const context = scratch.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const { data } = context.getImageData(0, 0, image.width, image.height);
+      return korvalTest.pictureDigest({ width: image.width, height: image.height, data });
+    }, png.toString('base64')));
+  }
+  return digests;
+}
+
 // A pad in the standard mapping behind navigator.getGamepads, for the page's scripts to read:
 // korvalTestPad.plug() connects it (as a first press shows a real pad to the page),
-// korvalTestPad.set([buttons], [x, y]) gives its pressed buttons and left stick.
-function stubPad() {
+// korvalTestPad.set([buttons], [x, y]) gives its pressed buttons and left stick. Run before the
+// page's scripts (openPage's pad) or after them (a driver without init scripts): the page reads
+// the pads afresh each time.
+export function stubPad() {
   let plugged = false;
   let pressed = new Set();
   let axes = [0, 0, 0, 0];

@@ -11,6 +11,7 @@ void korval_page_time_of_day(int* hourMinuteSecondSec100);
 // The whole picture in rgba; parts: x, y, width, height of each of the count changed parts.
 void korval_page_show(const uint8_t* rgba, int width, int height, const int* parts, int count);
 int korval_page_take_keys(uint8_t* out, int capacity);
+void korval_page_key_read(); // the game reads a key (a replayed one too), its picture up
 void korval_page_wait_keys();
 void korval_page_sleep(double untilMs); // until korval_page_now_ms() reaches untilMs
 // Until the next animation frame: returns its time on korval_page_now_ms()'s clock, or -1 when

@@ -26,6 +26,10 @@ mergeInto(LibraryManager.library, {
     return keys.length;
   },
 
+  korval_page_key_read: function () {
+    Module['page'].keyRead();
+  },
+
   // Returns once a key code is pending (at once when one already is).
   korval_page_wait_keys: function () {
     return Asyncify.handleSleep(function (wakeUp) {

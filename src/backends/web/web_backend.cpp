@@ -134,8 +134,13 @@ std::vector<uint8_t> WebBackend::pollKeys() {
     return keys;
 }
 
-std::vector<uint8_t> WebBackend::waitKeys() {
+void WebBackend::readingKey() {
     if (dirty_) show();
+    korval_page_key_read();
+}
+
+std::vector<uint8_t> WebBackend::waitKeys() {
+    readingKey();
     for (;;) {
         std::vector<uint8_t> keys = pollKeys();
         if (!keys.empty()) return keys;

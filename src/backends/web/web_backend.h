@@ -38,6 +38,10 @@ class WebBackend final : public Backend {
 
     // Puts up the picture last presented, if it is not up yet: at the program's end.
     void showLastPicture();
+    // The game reads a key for the picture it shows: put up now, and the page told. Every wait
+    // for a key calls it, and a replay's player at each key it hands over, as the page's tests
+    // compare the picture there with korval-sim's.
+    void readingKey();
 
     // The page's audio callback: the next count samples, -1 to 1. Null without sound.
     const float* renderAudio(int count);
