@@ -177,8 +177,8 @@ async function oneGame(browser, url, [width, height]) {
   await waitRead(tab, 4 + KeyPresses);
   await new Promise((done) => setTimeout(done, 300)); // the audio runs a little behind
   const audio = await tab.evaluate(() => {
-    const { rate, blocks, runs, stamp, rendered, latency } = korvalTest.takeAudio();
-    return { rate, runs, stamp, rendered, latency,
+    const { rate, blocks, runs, stamp, latency } = korvalTest.takeAudio();
+    return { rate, runs, stamp, latency,
              blocks: blocks.map(({ time, samples }) => ({ time, samples: Array.from(samples) })) };
   });
   await tab.close();
@@ -208,28 +208,34 @@ function keyFigures({ keys, drawn, frames, frameRuns }) {
          `p95 ${percentile(toFrame, 95).toFixed(1)}; ${toEnd.length} keys)`;
 }
 
-// The beeper's call to its first sample out: for each start of the beeper, the first loud
-// sample after a silence of a millisecond or more that leaves the device after it (the audio's
-// time mapped to the page's by the engine's output stamp); and where the engine gives no output
-// stamp (Gecko without a sound device), to its rendering by the audio graph, to which the
-// context's latencies add. Each, ms.
-function toneFigures({ rate, runs, stamp, rendered, latency, blocks }) {
-  const out = stamp ?? rendered;
-  if (!out || blocks.length === 0) return 'tone to sample: not measured';
-  const onsets = [];
+// The beeper's call to its first sample: for each start of the beeper, the first loud sample
+// after a silence of a millisecond or more: how far it lies past the audio's time at the call
+// (the queue's lead; the context's base and output latencies add to it before a speaker), and
+// where the engine stamps its output (Chromium), when it leaves the device after the call. ms.
+function toneFigures({ rate, runs, stamp, latency, blocks }) {
+  if (blocks.length === 0 || runs.length === 0) return 'tone to sample: not measured';
+  const onsets = []; // the audio's time, s
   let quiet = rate; // samples since the last loud one
   for (const { time, samples } of blocks) {
     samples.forEach((x, i) => {
       if (Math.abs(x) <= 0.05) { quiet++; return; }
-      if (quiet >= rate / 1000) onsets.push(out.at + (time + i / rate - out.time) * 1000);
+      if (quiet >= rate / 1000) onsets.push(time + i / rate);
       quiet = 0;
     });
   }
-  const delays = runs.map((run) => onsets.find((t) => t >= run) - run).filter(Number.isFinite);
-  const lat = latency ? ` (context latency base ${((latency.base ?? NaN) * 1000).toFixed(1)} ms, ` +
-                        `output ${((latency.output ?? NaN) * 1000).toFixed(1)} ms)` : '';
-  return `tone to first sample ${stamp ? 'out' : 'rendered'} ` +
-         `${delays.map((d) => d.toFixed(1)).join(', ')} ms${lat}`;
+  const ahead = [];
+  const out = [];
+  for (const run of runs) {
+    const onset = onsets.find((t) => t >= run.time);
+    if (onset === undefined) continue;
+    ahead.push((onset - run.time) * 1000);
+    if (stamp) out.push(stamp.at + (onset - stamp.time) * 1000 - run.at);
+  }
+  const ms = (values) => values.map((d) => d.toFixed(1)).join(', ');
+  const device = latency ? ` + the context's ${((latency.base ?? 0) * 1000).toFixed(1)} base and ` +
+                           `${((latency.output ?? 0) * 1000).toFixed(1)} output` : '';
+  return `tone to first sample ${ms(ahead)} ms ahead of the audio${device}` +
+         (stamp ? `; out of the device ${ms(out)} ms after the call` : '');
 }
 
 // The motion's pictures on the animation frames: the pictures put up in frames, those drawn

@@ -313,11 +313,10 @@ if ('serviceWorker' in navigator && window.isSecureContext) {
 //   captureAudio()  collect the samples handed to the page's audio graph from now on
 //   takeAudio()     stop, and return { rate, path ('audio worklet' or 'script processor'),
 //                   starved (the worklet's quanta that ran short), blocks: [{ time (the
-//                   audio's, s, its first sample plays at), samples }], runs (performance.now()
-//                   at each start of the beeper), stamp ({ time, at }: the audio's time and the
+//                   audio's, s, its first sample plays at), samples }], runs ([{ at, time }]:
+//                   performance.now() and the audio's time at each start of the beeper), stamp ({ time, at }: the audio's time and the
 //                   page's when it leaves the device; null where the engine tells none),
-//                   rendered ({ time, at }: the audio's time as last rendered, and the page's
-//                   now), latency ({ base, output }: the context's, s) }
+//                   latency ({ base, output }: the context's, s) }
 //   logFrames()     collect the game's running time (ms, its turns only) at each picture
 //   takeFrames()    stop, and return those times
 //   logShows()      collect each picture put up and each animation frame from now on

@@ -15,7 +15,7 @@ let rate = 0;            // samples per second, 0 without sound
 let path = null;         // 'audio worklet' or 'script processor'
 let starved = 0;         // the worklet's quanta that ran short of samples
 let capture = null;      // the blocks handed to the audio graph, while the tests collect them
-let runsCaught = null;   // performance.now() at each start of the beeper, while they do
+let runsCaught = null;   // each start of the beeper, while they do: { at, time } (the page's, the audio's)
 
 // time: the audio's time (s) at which the block's first sample plays.
 function keep(time, samples) {
@@ -163,7 +163,8 @@ function quieten() {
 
 // The game's beeper starts or stops sounding.
 export function runAudio(running) {
-  if (running && runsCaught) runsCaught.push(performance.now());
+  if (running && runsCaught)
+    runsCaught.push({ at: performance.now(), time: audio ? audio.ctx.currentTime : null });
   wanted = running;
   if (!audio) return;
   if (running) keepRunning();
@@ -208,21 +209,17 @@ export function captureAudio() {
 
 // The blocks and the beeper's starts since captureAudio, with what maps the audio's time to the
 // page's: when (performance.now()) the audio's time stamp.time leaves the device (null where
-// the engine tells none), and when it was rendered.time as the audio was last rendered.
+// the engine tells none).
 export function takeAudio() {
   const blocks = capture || [];
   const runs = runsCaught || [];
   capture = runsCaught = null;
   let stamp = null;
-  let rendered = null;
-  if (audio) {
-    rendered = { time: audio.ctx.currentTime, at: performance.now() };
-    if (typeof audio.ctx.getOutputTimestamp === 'function') {
-      const { contextTime, performanceTime } = audio.ctx.getOutputTimestamp();
-      if (performanceTime > 0) stamp = { time: contextTime, at: performanceTime };
-    }
+  if (audio && typeof audio.ctx.getOutputTimestamp === 'function') {
+    const { contextTime, performanceTime } = audio.ctx.getOutputTimestamp();
+    if (performanceTime > 0) stamp = { time: contextTime, at: performanceTime };
   }
   const latency = audio ? { base: audio.ctx.baseLatency ?? null,
                             output: audio.ctx.outputLatency ?? null } : null;
-  return { rate, path, starved, blocks, runs, stamp, rendered, latency };
+  return { rate, path, starved, blocks, runs, stamp, latency };
 }
