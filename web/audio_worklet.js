@@ -13,10 +13,11 @@
 'use strict';
 
 // What is queued, less a device's burst, is what the page's main thread may be late by before a
-// quantum runs short (a short quantum only delays the sound: the samples stay the game's). An
-// audio device takes its quanta in bursts (480 samples every 10 ms is common); the margin takes
-// up one, and the page's view of the audio's time, which may lag by one.
-const Queue = 1536;   // samples kept queued
+// quantum runs short (a short quantum only delays the sound: the samples stay the game's; at
+// load 50 a few quanta a game ran short while sounding, 1,536 queued no fewer). An audio device
+// takes its quanta in bursts (480 samples every 10 ms is common); the margin takes up one, and
+// the page's view of the audio's time, which may lag by one.
+const Queue = 1024;   // samples kept queued
 const Refill = 256;   // ask for more once this many of them have played
 const Margin = 512;   // samples the game's now goes past the queue's end
 
