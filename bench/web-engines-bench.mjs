@@ -12,7 +12,11 @@
 // rectangle, UPLOAD=canvas draws it through an unaccelerated scratch canvas and drawImage: both
 // show the same picture, to compare the paths. The motion: the pictures put up in animation
 // frames, those never shown (drawn over in their frame), frames holding a picture, and the
-// shuffle's length on the game's clock. KORVAL_GECKO_FRAME_RATE=120 (or 144) runs Gecko's
+// shuffle's length on the game's clock, and the main thread's time putting pictures up (the
+// page's show() and #sharp's copies, against the first size's: a whole scale). Then a dozen
+// arrow keys at the choice: key to the end of the frame that shows its picture (median, p95);
+// and the verdict: the beeper's call to its first sample leaving the device, for each start of
+// the beeper from the gauge's Enter on. KORVAL_GECKO_FRAME_RATE=120 (or 144) runs Gecko's
 // display at that rate (layout.frame_rate).
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -106,11 +110,12 @@ function watchDrawing(upload) {
       bench.sharpPixels += w * h;
     }
   };
-  // The sharp copy (#sharp, at sizes that are not a whole scale): screen.js's present(), run
-  // once an animation frame, timed whole (its computing and its upload).
+  // The sharp copy (#sharp, at sizes that are not a whole scale) where screen.js draws it in an
+  // animation frame of its own (frameBegins), timed whole (its computing and its upload); the
+  // copies drawn in the game's turn are in show() and present()'s time.
   const request = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => {
-    if (callback.name !== 'present') return request(callback);
+    if (callback.name !== 'frameBegins') return request(callback);
     return request((t) => {
       const started = performance.now();
       callback(t);
@@ -142,7 +147,11 @@ async function oneGame(browser, url, [width, height]) {
     const canvas = document.getElementById(shown);
     return `${canvas.width} x ${canvas.height} on #${shown}`;
   });
-  await tab.evaluate(() => { korvalBench.on = true; korvalTest.logShows(); });
+  await tab.evaluate(() => {
+    korvalBench.on = true;
+    korvalTest.logShows();
+    korvalTest.captureAudio();
+  });
   const cpuBefore = enginesCpuMs();
   await tab.press('Enter');
   await waitRead(tab, 3);
@@ -155,8 +164,78 @@ async function oneGame(browser, url, [width, height]) {
     return { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps, turns, timers,
              shows: korvalTest.takeShows() };
   });
+  // The arrow moved under the shells: each key's picture, and the frame that shows it.
+  await tab.evaluate(() => korvalTest.logShows());
+  for (let i = 0; i < KeyPresses; i++) {
+    await tab.press('ArrowRight');
+    await waitRead(tab, 4 + i);
+    await new Promise((done) => setTimeout(done, 120));
+  }
+  const keyShows = await tab.evaluate(() => korvalTest.takeShows());
+  // The verdict's sound: Enter on the choice, to the menu's read.
+  await tab.press('Enter');
+  await waitRead(tab, 4 + KeyPresses);
+  await new Promise((done) => setTimeout(done, 300)); // the audio runs a little behind
+  const audio = await tab.evaluate(() => {
+    const { rate, blocks, runs, stamp, latency } = korvalTest.takeAudio();
+    return { rate, runs, stamp, latency,
+             blocks: blocks.map(({ time, samples }) => ({ time, samples: Array.from(samples) })) };
+  });
   await tab.close();
-  return { ...seen, cpuMs, picture };
+  return { ...seen, cpuMs, picture, keyShows, audio };
+}
+
+const KeyPresses = 12;
+
+// Key to the end of the frame that shows its picture: the first animation frame whose callbacks
+// ran after the picture reached the canvas that shows it is the frame that shows it; it ends
+// (is up) at the next frame's time. Median and p95, ms.
+function keyFigures({ keys, drawn, frames, frameRuns }) {
+  const toEnd = [];
+  const toFrame = [];
+  for (const key of keys) {
+    const at = drawn.find((t) => t >= key);
+    if (at === undefined) continue;
+    const i = frameRuns.findIndex((t) => t > at);
+    if (i < 0 || i + 1 >= frames.length) continue;
+    toEnd.push(frames[i + 1] - key);
+    toFrame.push(Math.max(frames[i], at) - key);
+  }
+  if (toEnd.length === 0) return 'key to frame: none measured';
+  return `key to the end of its frame p50 ${percentile(toEnd, 50).toFixed(1)} ms, ` +
+         `p95 ${percentile(toEnd, 95).toFixed(1)} ms (to the frame's start, or the picture ` +
+         `when later: p50 ${percentile(toFrame, 50).toFixed(1)}, ` +
+         `p95 ${percentile(toFrame, 95).toFixed(1)}; ${toEnd.length} keys)`;
+}
+
+// The beeper's call to its first sample: for each start of the beeper, the first loud sample
+// after a silence of a millisecond or more: how far it lies past the audio's time at the call
+// (the queue's lead; the context's base and output latencies add to it before a speaker), and
+// where the engine stamps its output (Chromium), when it leaves the device after the call. ms.
+function toneFigures({ rate, runs, stamp, latency, blocks }) {
+  if (blocks.length === 0 || runs.length === 0) return 'tone to sample: not measured';
+  const onsets = []; // the audio's time, s
+  let quiet = rate; // samples since the last loud one
+  for (const { time, samples } of blocks) {
+    samples.forEach((x, i) => {
+      if (Math.abs(x) <= 0.05) { quiet++; return; }
+      if (quiet >= rate / 1000) onsets.push(time + i / rate);
+      quiet = 0;
+    });
+  }
+  const ahead = [];
+  const out = [];
+  for (const run of runs) {
+    const onset = onsets.find((t) => t >= run.time);
+    if (onset === undefined) continue;
+    ahead.push((onset - run.time) * 1000);
+    if (stamp) out.push(stamp.at + (onset - stamp.time) * 1000 - run.at);
+  }
+  const ms = (values) => values.map((d) => d.toFixed(1)).join(', ');
+  const device = latency ? ` + the context's ${((latency.base ?? 0) * 1000).toFixed(1)} base and ` +
+                           `${((latency.output ?? 0) * 1000).toFixed(1)} output` : '';
+  return `tone to first sample ${ms(ahead)} ms ahead of the audio${device}` +
+         (stamp ? `; out of the device ${ms(out)} ms after the call` : '');
 }
 
 // The motion's pictures on the animation frames: the pictures put up in frames, those drawn
@@ -189,11 +268,17 @@ try {
       continue;
     }
     // A browser a game, so that one whose page crashed spoils no other.
+    let wholeDrawMs = null; // the main thread putting pictures up at the first size, this round
     for (let round = 1; round <= Rounds; round++) for (const size of Sizes) {
       const browser = await launchEngine(engine);
       try {
         const { ms, uploads, sharpMs, sharpDraws, sharpPutMs, sharpPixels, gaps, turns, timers,
-                cpuMs, picture, shows } = await oneGame(browser, `${server.url}?seed=${Seed}`, size);
+                cpuMs, picture, shows, keyShows, audio } =
+          await oneGame(browser, `${server.url}?seed=${Seed}`, size);
+        const whole = size[0] === Sizes[0][0] && size[1] === Sizes[0][1];
+        if (whole) wholeDrawMs = shows.drawMs;
+        const against = wholeDrawMs ? ` (${(shows.drawMs / wholeDrawMs).toFixed(2)} times ` +
+                                      `${Sizes[0].join('x')}'s)` : '';
         console.log(`${engine} ${round} ${size.join('x')} (${picture}): ` +
                     `drawing ${ms.toFixed(0)} ms in ${uploads} uploads, ` +
                     `the sharp copy ${sharpMs.toFixed(0)} ms in ${sharpDraws} frames ` +
@@ -203,7 +288,8 @@ try {
                     `longest ${Math.max(...gaps).toFixed(0)} ms, ` +
                     `${gaps.filter((gap) => gap > 25).length} over 25 ms (${gaps.length} frames); ` +
                     `${turns} message turns, ${timers} timers; engine CPU ${(cpuMs / 1000).toFixed(1)} s; ` +
-                    motionFigures(shows));
+                    motionFigures(shows) + `; show() and present() ${shows.drawMs.toFixed(0)} ms` +
+                    `${whole ? '' : against}; ${keyFigures(keyShows)}; ${toneFigures(audio)}`);
       } catch (err) {
         console.log(`${engine} ${round} ${size.join('x')}: FAILED (${String(err.message).split('\n')[0]})`);
       } finally {

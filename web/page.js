@@ -11,7 +11,7 @@ import { audioAwake, audioRate, captureAudio, holdAudio, openAudio, runAudio, st
 import { watchKeyboard } from './page/keyboard.js';
 import { lookForPads, padReads, readPads, startPads } from './page/pads.js';
 import { place, watchPlacing } from './page/placing.js';
-import { gamePicture, sharpDifference, show, watchScreen } from './page/screen.js';
+import { gamePicture, sharpDifference, show, watchDrawn, watchScreen } from './page/screen.js';
 import { keepReplay, lastReplay, linkedReplay, watchReplays } from './page/replays.js';
 import { savePicture } from './page/save_picture.js';
 import { readSeed } from './page/seed.js';
@@ -330,14 +330,22 @@ function pictureDigest({ width, height, data }) {
 // Functions:
 //   captureAudio()  collect the samples handed to the page's audio graph from now on
 //   takeAudio()     stop, and return { rate, path ('audio worklet' or 'script processor'),
-//                   starved (the worklet's quanta that ran short), blocks: [{ time, samples }] }
+//                   starved (the worklet's quanta that ran short), blocks: [{ time (the
+//                   audio's, s, its first sample plays at), samples }], runs ([{ at, time }]:
+//                   performance.now() and the audio's time at each start of the beeper), stamp ({ time, at }: the audio's time and the
+//                   page's when it leaves the device; null where the engine tells none),
+//                   latency ({ base, output }: the context's, s) }
 //   logFrames()     collect the game's running time (ms, its turns only) at each picture
 //   takeFrames()    stop, and return those times
 //   logShows()      collect each picture put up and each animation frame from now on
 //   takeShows()     stop, and return { shows: [{ at (performance.now()), frame (the time of
 //                   the animation frame the game drew it in, null outside one) }],
-//                   frames: [every animation frame's time], clockReads: [the game's clock
-//                   (ms) at each of its reads of the time of day] }
+//                   frames: [every animation frame's time], frameRuns: [performance.now() as
+//                   each frame's callback ran], clockReads: [the game's clock (ms) at each of
+//                   its reads of the time of day], drawn: [performance.now() as each picture
+//                   reached the canvas that shows it (#sharp's copy, where it shows)], drawMs (the
+//                   main thread's time putting pictures up: show() and #sharp's copies), keys:
+//                   [each key press's event time] }
 //   showNotes(which) the notes as a player may see them, for the layout's checks: 'none', 'one'
 //                   ("Sound off") or 'all' ("Sound off", "Paused" and a note of the game's)
 //   sharpMatchesWhole()  the pixels where #sharp (the picture at a size that is not a whole
@@ -375,18 +383,31 @@ window.korvalTest = Object.freeze({
     return times;
   },
   logShows() {
-    const log = { shows: [], frames: [], clockReads: [] };
+    const log = { shows: [], frames: [], frameRuns: [], clockReads: [], drawn: [], drawMs: 0,
+                  keys: [] };
     showLog = log;
     const tick = (stamp) => {
       if (showLog !== log) return;
       log.frames.push(stamp);
+      log.frameRuns.push(performance.now());
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
+    watchDrawn((at, ms) => {
+      if (at !== null) log.drawn.push(at);
+      log.drawMs += ms;
+    });
+    const keyDown = (e) => {
+      if (showLog !== log) removeEventListener('keydown', keyDown, true);
+      else log.keys.push(e.timeStamp);
+    };
+    addEventListener('keydown', keyDown, true);
   },
   takeShows() {
-    const log = showLog || { shows: [], frames: [], clockReads: [] };
+    const log = showLog || { shows: [], frames: [], frameRuns: [], clockReads: [], drawn: [],
+                             drawMs: 0, keys: [] };
     showLog = null;
+    watchDrawn(null);
     return log;
   },
   sharpMatchesWhole: sharpDifference,

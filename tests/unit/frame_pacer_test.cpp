@@ -243,9 +243,8 @@ TEST(DelayRun, ARunOfLateTurnsDoesNotDrift) {
     EXPECT_EQ(wait.now, 67000);
 }
 
-// 48 kHz, 512-sample requests: the run's first tone lands a buffer and a half (768 samples)
-// after the audio's first request, less how late that request came; later tones keep their
-// spacing from it.
+// 48 kHz, the game's now 768 samples past the audio's first request: the run's first tone lands
+// there, less how late that request came; later tones keep their spacing from it.
 TEST(AudioRunClock, AnchorsEachRunAtTheAudiosFirstRequest) {
     using Tone = AudioRunClock::ToneChange;
     const struct {
@@ -280,7 +279,7 @@ TEST(AudioRunClock, AnchorsEachRunAtTheAudiosFirstRequest) {
         clock.runStarted(c.startMicros);
         for (const Tone& t : c.held) clock.hold(t.at, t.hz);
         EXPECT_FALSE(clock.anchored());
-        const std::vector<Tone> placed = clock.anchor(c.askMicros, c.firstSample, 512);
+        const std::vector<Tone> placed = clock.anchor(c.askMicros, c.firstSample, 768);
         EXPECT_TRUE(clock.anchored());
         ASSERT_EQ(placed.size(), c.placed.size());
         for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -295,11 +294,11 @@ TEST(AudioRunClock, ANewRunForgetsTheLastAndAudioThatNeverStartsHoardsNothing) {
     AudioRunClock clock(48000);
     clock.runStarted(0);
     clock.hold(0, 440);
-    clock.anchor(1000, 0, 512);
+    clock.anchor(1000, 0, 768);
     clock.runStarted(50000);
     EXPECT_FALSE(clock.anchored());
     for (int i = 0; i < 10001; ++i) clock.hold(50000 + i, 440 + i % 2);
-    EXPECT_EQ(clock.anchor(50000, 0, 512).size(), 1u);
+    EXPECT_EQ(clock.anchor(50000, 0, 768).size(), 1u);
 }
 
 } // namespace

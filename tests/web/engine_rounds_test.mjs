@@ -85,12 +85,15 @@ async function checkVerdictSound(tab, round, menuRead) {
   if (round.sound === 'sweep') {
     assert.ok(Math.abs(sound.startHz - 1600) <= 60, `${what}: the sweep starts near 1600 Hz`);
     assert.ok(Math.abs(sound.endHz - 1000) <= 60, `${what}: the sweep ends near 1000 Hz`);
-    // Late timers on a busy machine lengthen it, never shorten it.
-    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 2.5, `${what}: about 0.6 s`);
+    // The tones keep the game's deadlines: a busy machine may lengthen the sweep, never
+    // shorten it.
+    assert.ok(sound.seconds >= 0.59 && sound.seconds <= 2.5, `${what}: about 0.6 s`);
   } else {
     assert.ok(Math.abs(sound.startHz - 50) <= 5 && Math.abs(sound.endHz - 50) <= 5,
               `${what}: a 50 Hz buzz`);
-    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 1.0, `${what}: about 150 ms`);
+    // Its length is the game's, however late the flip before it ended (121 ms once, when the
+    // tone was stamped at the late turn and the wait after it at the flip's deadline).
+    assert.ok(sound.seconds >= 0.145 && sound.seconds <= 1.0, `${what}: about 150 ms`);
   }
   assert.ok(sound.peak <= 0.5, `${what}: at most half of full scale`);
 }

@@ -95,16 +95,18 @@ async function checkVerdictSound(page, menuRead) {
   if (play.sound !== 'buzz') { // the others win
     assert.ok(Math.abs(sound.startHz - 1600) <= 60, 'the sweep starts near 1600 Hz');
     assert.ok(Math.abs(sound.endHz - 1000) <= 60, 'the sweep ends near 1000 Hz');
-    // 601 tones of 1 ms. The sound follows the game's own time, and the page's waits run late
-    // on a busy machine (never early, 1.7 s seen with the whole suite and three engines
-    // running), so only the lower bound is tight; the upper one catches a sweep played at a
-    // fraction of its pace.
-    assert.ok(sound.seconds >= 0.55 && sound.seconds <= 2.5, 'the sweep lasts about 0.6 s');
+    // 601 tones of 1 ms. The sound follows the game's own time, its tones stamped at the
+    // game's deadlines, and the page's waits run late on a busy machine (never early, 1.7 s
+    // seen with the whole suite and three engines running), so only the lower bound is tight;
+    // the upper one catches a sweep played at a fraction of its pace.
+    assert.ok(sound.seconds >= 0.59 && sound.seconds <= 2.5, 'the sweep lasts about 0.6 s');
   } else {
     assert.ok(Math.abs(sound.startHz - 50) <= 5 && Math.abs(sound.endHz - 50) <= 5,
               'the lost round buzzes at 50 Hz');
-    // 150 ms and the fade; a late timer on a busy machine makes the game's own wait longer.
-    assert.ok(sound.seconds >= 0.12 && sound.seconds <= 1.0, 'for about 150 ms');
+    // 150 ms and the fade; a late timer on a busy machine makes the game's own wait longer,
+    // and a late flip before it shortens it no more (it did, to 103 ms, while the tone was
+    // stamped when the late turn ran and the wait after it at the flip's deadline).
+    assert.ok(sound.seconds >= 0.145 && sound.seconds <= 1.0, 'for about 150 ms');
   }
   assert.ok(sound.peak <= 0.5, 'at most half of full scale');
 }

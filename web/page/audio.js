@@ -15,7 +15,9 @@ let rate = 0;            // samples per second, 0 without sound
 let path = null;         // 'audio worklet' or 'script processor'
 let starved = 0;         // the worklet's quanta that ran short of samples
 let capture = null;      // the blocks handed to the audio graph, while the tests collect them
+let runsCaught = null;   // each start of the beeper, while they do: { at, time } (the page's, the audio's)
 
+// time: the audio's time (s) at which the block's first sample plays.
 function keep(time, samples) {
   if (capture) capture.push({ time, samples: Float32Array.from(samples) });
 }
@@ -94,7 +96,11 @@ function retryOnGesture() {
 
 function useScriptProcessor(ctx) {
   const node = ctx.createScriptProcessor(1024, 0, 1);
-  node.onaudioprocess = (e) => keep(e.playbackTime, render(e.outputBuffer.getChannelData(0)));
+  // Each callback's buffer plays after the one before: the game's now a buffer and a half on.
+  node.onaudioprocess = (e) => {
+    const out = e.outputBuffer.getChannelData(0);
+    keep(e.playbackTime, render(out, out.length * 3 / 2));
+  };
   node.connect(ctx.destination);
   audio.node = node;
   path = 'script processor';
@@ -110,8 +116,11 @@ function useWorklet(ctx) {
       if (!wanted && !awake) ctx.suspend();
       return;
     }
-    const block = render(new Float32Array(data.need));
-    keep(ctx.currentTime, block);
+    // What played since the ask, as far as this thread sees the audio's time (it may lag by
+    // a quantum or a burst: the worklet's margin).
+    const played = Math.min(data.queued, Math.max(0, Math.round(ctx.currentTime * rate) - data.frame));
+    const block = render(new Float32Array(data.need), data.ahead + played);
+    keep((data.frame + data.queued) / rate, block);
     node.port.postMessage(block, [block.buffer]);
     if (!wanted && !awake) node.port.postMessage({ drain: true });
   };
@@ -154,6 +163,8 @@ function quieten() {
 
 // The game's beeper starts or stops sounding.
 export function runAudio(running) {
+  if (running && runsCaught)
+    runsCaught.push({ at: performance.now(), time: audio ? audio.ctx.currentTime : null });
   wanted = running;
   if (!audio) return;
   if (running) keepRunning();
@@ -161,7 +172,7 @@ export function runAudio(running) {
 }
 
 // A game runs (true) or not (false): the audio runs with it, silent between tones, so a tone
-// starts a block and a half after the game's call.
+// starts a little more than the worklet's queue after the game's call.
 export function audioAwake(on) {
   awake = on;
   if (!audio || holding || soundOff) return;
@@ -193,10 +204,22 @@ export function audioRate() {
 // For the tests: collect what goes to the audio graph from now on, and take it.
 export function captureAudio() {
   capture = [];
+  runsCaught = [];
 }
 
+// The blocks and the beeper's starts since captureAudio, with what maps the audio's time to the
+// page's: when (performance.now()) the audio's time stamp.time leaves the device (null where
+// the engine tells none).
 export function takeAudio() {
   const blocks = capture || [];
-  capture = null;
-  return { rate, path, starved, blocks };
+  const runs = runsCaught || [];
+  capture = runsCaught = null;
+  let stamp = null;
+  if (audio && typeof audio.ctx.getOutputTimestamp === 'function') {
+    const { contextTime, performanceTime } = audio.ctx.getOutputTimestamp();
+    if (performanceTime > 0) stamp = { time: contextTime, at: performanceTime };
+  }
+  const latency = audio ? { base: audio.ctx.baseLatency ?? null,
+                            output: audio.ctx.outputLatency ?? null } : null;
+  return { rate, path, starved, blocks, runs, stamp, latency };
 }

@@ -97,9 +97,10 @@ export function gameEnded(code) {
   return true;
 }
 
-// Fills out with the game's next samples, silence when no game runs.
-export function renderSamples(out) {
-  const at = game && running ? game._korval_render_audio(out.length) : 0;
+// Fills out with the game's next samples, silence when no game runs; the game's now goes ahead
+// samples past the first of them.
+export function renderSamples(out, ahead) {
+  const at = game && running ? game._korval_render_audio(out.length, ahead) : 0;
   if (at) out.set(game.HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
   else out.fill(0);
   return out;

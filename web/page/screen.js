@@ -27,7 +27,13 @@ let sharpSize = null;
 let whole = false;
 let changedSince = false;
 let presentFrame = 0;
+// #sharp was drawn since the last animation frame: a picture that comes before the next waits
+// for it, so the copy is drawn at most twice a frame however many pictures come.
+let drawnThisFrame = false;
 let image = null; // #sharp's pixels as an ImageData, over the game's memory
+// Told the time (performance.now()) each picture reaches the canvas that shows it, and the time
+// spent putting pictures up; for the page's figures.
+let drawnHook = null;
 
 // The picture's size in game pixels.
 export function pictureSize() {
@@ -105,16 +111,25 @@ function drawSharpAt(width, height) {
   present();
 }
 
+// An animation frame: the copy waiting for it is drawn, and the next picture may be drawn at once.
+function frameBegins() {
+  presentFrame = 0;
+  present();
+  drawnThisFrame = false;
+}
+
 // The sharp copy where the picture changed since the last: drawn by the game's scaler, put up
 // in the few rectangles it drew (one box where that costs less than two uploads).
 function present() {
-  if (presentFrame) cancelAnimationFrame(presentFrame);
-  presentFrame = 0;
   if (!sharpSize || !(whole || changedSince)) return;
+  const started = drawnHook ? performance.now() : 0;
   const { width, height } = sharpSize;
   const drawn = drawSharp(width, height, whole);
   whole = changedSince = false;
-  if (!drawn) return;
+  if (!drawn) {
+    if (drawnHook) drawnHook(null, performance.now() - started);
+    return;
+  }
   // One ImageData over the copy's pixels, made again only when they move (a new size, the
   // game's memory grown): a new one each frame costs Chromium as much as the upload.
   if (!image || image.data.buffer !== drawn.pixels.buffer ||
@@ -123,6 +138,10 @@ function present() {
     image = new ImageData(drawn.pixels, width, height);
   for (const { x, y, width: w, height: h } of drawn.rects)
     sharpContext.putImageData(image, 0, 0, x, y, w, h);
+  if (drawnHook) {
+    const done = performance.now();
+    drawnHook(done, done - started);
+  }
 }
 
 // For the page's tests: the pixels of #sharp that differ from the scaler's whole picture drawn
@@ -160,6 +179,7 @@ export function watchScreen({ drawSharp: draw, resize }) {
 // one (the whole is put up when the canvas is new). inFrame: it is drawn in an animation
 // frame's callback, so the sharp copy is drawn now and shows in this frame.
 export function show(rgba, width, height, parts, inFrame = false) {
+  const started = drawnHook ? performance.now() : 0;
   let all = !parts;
   if (game.length !== rgba.length) {
     game = new Uint8ClampedArray(rgba.length);
@@ -187,11 +207,28 @@ export function show(rgba, width, height, parts, inFrame = false) {
   }
   if (!sharpSize) {
     stale = false;
+    if (drawnHook) {
+      const done = performance.now();
+      drawnHook(done, done - started);
+    }
     return;
   }
   stale = true;
-  // The sharp copy once a frame, however many pictures came in it.
+  if (drawnHook) drawnHook(null, performance.now() - started);
+  // The sharp copy at once, in the turn that made the picture (a key's picture is then up in
+  // the next frame), unless one was drawn since the last frame: then in the next frame's
+  // callbacks, however many pictures came. In a frame's own callback it is drawn at once.
   changedSince = true;
-  if (inFrame) present();
-  else if (!presentFrame) presentFrame = requestAnimationFrame(present);
+  if (inFrame || !drawnThisFrame) {
+    present();
+    drawnThisFrame = true;
+  }
+  if (!presentFrame) presentFrame = requestAnimationFrame(frameBegins);
+}
+
+// For the page's figures: hook(at, ms) is told each time a picture reaches the canvas that shows
+// it (at, performance.now(); null for work that put up nothing visible yet) and the main
+// thread's time spent in it (ms); null stops it.
+export function watchDrawn(hook) {
+  drawnHook = hook;
 }

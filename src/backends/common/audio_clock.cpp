@@ -45,11 +45,11 @@ void AudioRunClock::hold(int64_t nowMicros, int hz) {
 }
 
 const std::vector<AudioRunClock::ToneChange>&
-AudioRunClock::anchor(int64_t nowMicros, int64_t firstSample, int64_t count) {
-    // The run's first tone goes into this buffer, or later if the audio started at once: the
-    // game's "now" stays a buffer and a half ahead of what is rendered.
+AudioRunClock::anchor(int64_t nowMicros, int64_t firstSample, int64_t ahead) {
+    // The game's "now" goes ahead samples past the request's first, and the run's first tone
+    // as far before it as it came before the request (at the request's first, if further).
     const int64_t late = (nowMicros - anchorMicros_) * sampleRate_ / 1000000;
-    anchorSample_ = firstSample + std::max<int64_t>(0, count * 3 / 2 - late);
+    anchorSample_ = firstSample + std::max<int64_t>(0, ahead - late);
     anchored_ = true;
     for (ToneChange& change : held_) change.at = sampleAt(change.at);
     return held_;

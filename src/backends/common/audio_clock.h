@@ -1,5 +1,6 @@
 // Where a tone change falls in the audio stream: each change lands as far after the previous one
-// as the game made it, a buffer and a half ahead of what the audio has rendered.
+// as the game made it, ahead of what the audio has rendered (on the desktop by a buffer and a
+// half, on the page by what its audio has queued and a margin).
 #pragma once
 
 #include <cstdint>
@@ -44,9 +45,10 @@ class AudioRunClock {
     bool anchored() const { return anchored_; }
     // A change made before the audio's first request, placed once it comes.
     void hold(int64_t nowMicros, int hz);
-    // The audio's first request, at nowMicros, for count samples from firstSample: anchors the
-    // run and returns the held changes at their samples.
-    const std::vector<ToneChange>& anchor(int64_t nowMicros, int64_t firstSample, int64_t count);
+    // The audio's first request, at nowMicros, for samples from firstSample, the game's now to
+    // go ahead samples past it (what the audio has queued before them, and its margin): anchors
+    // the run and returns the held changes at their samples.
+    const std::vector<ToneChange>& anchor(int64_t nowMicros, int64_t firstSample, int64_t ahead);
     // The sample at which a change made at micros takes effect (once anchored).
     int64_t sampleAt(int64_t micros) const;
 

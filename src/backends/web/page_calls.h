@@ -23,7 +23,7 @@ void korval_page_audio_run(int running);
 void korval_page_screen(int screen, int value, int won, int lost);
 
 // The game's side the page calls, in web_backend.cpp (and main).
-const float* korval_render_audio(int count);
+const float* korval_render_audio(int count, int ahead);
 // A tap at game coordinates: its key codes into out (at most capacity); returns how many.
 int korval_keys_for_tap(int x, int y, uint8_t* out, int capacity);
 // A buffer of at least capacity bytes for korval_keys_for_tap, or null when it has fewer.

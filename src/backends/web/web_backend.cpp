@@ -196,11 +196,16 @@ int64_t WebBackend::delayStartMicros(int64_t now) {
 }
 
 // ---- Beeper ----
-// The page runs its audio only while the beeper sounds, so waiting for a key costs nothing.
+// The page's audio runs while a game runs; each run of tones is placed from the audio's first
+// request after its first tone.
 
 void WebBackend::tone(int hz) {
     if (!synth_) return;
-    const int64_t now = nowMicros();
+    // A tone made as the game goes on from a wait is stamped at that wait's deadline, as the
+    // waits after it count from there: a wait that ended late (a held-up turn, a refresh
+    // after a frame's deadline) neither shortens the tone before the next wait nor stretches
+    // the one before it.
+    const int64_t now = delayRun_.startMicros(nowMicros());
     if (!audioRunning_) {
         if (hz <= 0) return;
         audioRunning_ = true;
@@ -218,11 +223,11 @@ void WebBackend::silence() {
     tone(0);
 }
 
-const float* WebBackend::renderAudio(int count) {
+const float* WebBackend::renderAudio(int count, int ahead) {
     if (!synth_ || count <= 0) return nullptr;
     if (audioRunning_ && !runClock_->anchored()) {
         for (const AudioRunClock::ToneChange& change :
-             runClock_->anchor(nowMicros(), synth_->position(), count))
+             runClock_->anchor(nowMicros(), synth_->position(), std::max(ahead, 0)))
             synth_->setTone(change.at, change.hz);
     }
     samples_.resize(static_cast<std::size_t>(count));
@@ -236,9 +241,10 @@ const float* WebBackend::renderAudio(int count) {
     return floats_.data();
 }
 
-// The page's audio callback calls in here between the game's waits.
-extern "C" EMSCRIPTEN_KEEPALIVE const float* korval_render_audio(int count) {
-    return live != nullptr ? live->renderAudio(count) : nullptr;
+// The page's audio callback calls in here between the game's waits: count samples, the game's
+// now going ahead samples past the first of them.
+extern "C" EMSCRIPTEN_KEEPALIVE const float* korval_render_audio(int count, int ahead) {
+    return live != nullptr ? live->renderAudio(count, ahead) : nullptr;
 }
 
 // A tap on the page's picture, at game coordinates: the keys the game has declared for that

@@ -44,7 +44,7 @@ class WebBackend final : public Backend {
     void readingKey();
 
     // The page's audio callback: the next count samples, -1 to 1. Null without sound.
-    const float* renderAudio(int count);
+    const float* renderAudio(int count, int ahead);
 
   private:
     void show();
