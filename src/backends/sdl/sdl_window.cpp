@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,11 @@ bool SdlWindow::open() {
 }
 
 void SdlWindow::close() {
+    // The tests that play the window look at its last picture (the sign-off's text screen, a
+    // report) at leisure: asked to, the game stops itself with that picture up, and goes on to
+    // close when they let it go. Its own time runs on meanwhile, so it can be caught no other way
+    // on a loaded machine.
+    if (window_ != nullptr && std::getenv("KORVAL_STOP_BEFORE_CLOSE") != nullptr) raise(SIGSTOP);
     picture_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
