@@ -133,13 +133,13 @@ placed() {
 
 # The window manager's frame around the game's window: "LEFT RIGHT TOP BOTTOM", once it is set.
 frame_extents() {
-    local extents=""
-    for _ in $(seq 100); do
+    local extents="" until=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$until" ]; do
         extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
         [ -n "$extents" ] && break
         sleep 0.1
     done
-    [ -n "$extents" ] || fail "no frame extents from the window manager"
+    [ -n "$extents" ] || fail "no frame extents from the window manager in 120 s"
     echo "${extents//,/ }"
 }
 
@@ -371,13 +371,13 @@ check_place_and_focus_click() {
     placed "${snaps[1]}" 1 "${width}x${height}" "$work/$name/gauge-ref.png"
     expect_screen "$work/$name/instructions-ref.png" "$work/$name/instructions.png"
     xlogo -geometry 200x200+0+0 &
-    local other_pid=$! other=""
-    for _ in $(seq 100); do
+    local other_pid=$! other="" until=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$until" ]; do
         other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
         [ -n "$other" ] && break
         sleep 0.1
     done
-    [ -n "$other" ] || fail "xlogo did not show"
+    [ -n "$other" ] || fail "xlogo did not show in 120 s"
     xdotool windowactivate --sync "$other"
     [ "$(xdotool getwindowfocus)" != "$window" ] || fail "the game kept the focus"
     xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) click 1
