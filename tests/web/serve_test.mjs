@@ -315,6 +315,9 @@ function stalledSocket(port, text) {
   });
 }
 
+// How long a test waits for the server to have done what it must (it says so when it gives up).
+const LetGoWaitMs = 240000;
+
 test('stalled clients cannot lock players out, and are let go in time', async (t) => {
   const folder = mkdtempSync(join(tmpdir(), 'korval-serve-stall-'));
   t.after(() => rmSync(folder, { recursive: true, force: true }));
@@ -345,9 +348,11 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
   // nothing of a file, within the time for a stalled body: the server's descriptors go back
   // below the stalled ones' number.
   // How long the stalled downloads take to fill the system's socket buffers (megabytes each)
-  // before they stall depends on the machine's load: waited for generously.
-  while (sockets() > 100 && Date.now() - started < 60000) await sleep(250);
-  assert.ok(sockets() <= 100, `the server holds ${sockets()} descriptors after 60 s`);
+  // before they stall depends on the machine's load (over 60 s at load 55 on 8 cores, the
+  // server's one thread copying some hundreds of megabytes): waited for generously.
+  while (sockets() > 100 && Date.now() - started < LetGoWaitMs) await sleep(250);
+  assert.ok(sockets() <= 100, `the server still holds ${sockets()} descriptors (waited for at ` +
+            `most 100) ${LetGoWaitMs / 1000} s after the stalled clients came`);
   t.diagnostic(`the stalled sockets let go after ${Date.now() - started} ms`);
   for (const socket of stalled) socket.destroy();
   assert.strictEqual(server.child.exitCode, null, 'the server is still running');
@@ -358,7 +363,7 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
 // answers it has read, reset says the server reset it.
 function keptConnection(port) {
   return new Promise((resolve) => {
-    const kept = { answers: 0, reset: false, socket: null };
+    const kept = { answers: 0, reset: false, closed: false, socket: null };
     let text = '';
     kept.ask = () => kept.socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
     kept.socket = connect({ host: '127.0.0.1', port }, () => resolve(kept));
@@ -369,6 +374,7 @@ function keptConnection(port) {
       text = text.slice(text.lastIndexOf('the page') + 1);
     });
     kept.socket.on('error', () => { kept.reset = true; });
+    kept.socket.on('close', () => { kept.closed = true; });
   });
 }
 
@@ -391,9 +397,14 @@ test('a request the server has not read yet is never taken for an idle client', 
   for (const client of kept) client.ask();
   await sleep(1000);
   process.kill(server.child.pid, 'SIGCONT');
-  const until = Date.now() + 5000;
-  while (kept.some((client) => client.answers < 2 && !client.reset) && Date.now() < until)
+  // Every kept client answered, or its connection ended (which fails below); a loaded machine
+  // takes its time over 256 answers.
+  const until = Date.now() + LetGoWaitMs;
+  while (kept.some((client) => client.answers < 2 && !client.reset && !client.closed)) {
+    assert.ok(Date.now() < until, `kept clients still waiting for their second answer after ` +
+              `${LetGoWaitMs / 1000} s: ${kept.filter((client) => client.answers < 2).length}`);
     await sleep(20);
+  }
   late.destroy();
   for (const client of kept) client.socket.destroy();
   assert.strictEqual(kept.filter((client) => client.reset).length, 0, 'kept clients reset');

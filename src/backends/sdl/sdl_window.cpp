@@ -144,11 +144,11 @@ bool SdlWindow::open() {
 }
 
 void SdlWindow::close() {
-    // The tests that play the window look at its last picture (the sign-off's text screen, a
-    // report) at leisure: asked to, the game stops itself with that picture up, and goes on to
-    // close when they let it go. Its own time runs on meanwhile, so it can be caught no other way
-    // on a loaded machine.
-    if (window_ != nullptr && std::getenv("KORVAL_STOP_BEFORE_CLOSE") != nullptr) raise(SIGSTOP);
+    // The last picture (the sign-off's text screen, a report) stands for a time of the game's
+    // own clock, which a look on a loaded machine can miss. Asked to, the game stops itself with
+    // it up, so the tests that play the window look at leisure and then let it go on to close.
+    if (window_ != nullptr && std::getenv("KORVAL_STOP_BEFORE_CLOSE") != nullptr)
+        std::raise(SIGSTOP);
     picture_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
