@@ -382,34 +382,57 @@ test('a request the server has not read yet is never taken for an idle client', 
   const folder = mkdtempSync(join(tmpdir(), 'korval-serve-held-'));
   t.after(() => rmSync(folder, { recursive: true, force: true }));
   writeFileSync(join(folder, 'index.html'), 'the page');
-  const server = await startServer(folder);
-  t.after(() => server.stop());
-  // Every place taken by a client that has had its page and keeps its connection.
-  const kept = await Promise.all(Array.from({ length: 256 }, () => keptConnection(server.port)));
-  for (const client of kept) client.ask();
-  while (kept.some((client) => client.answers < 1)) await sleep(20);
-  // The server held up (a busy machine) for longer than a connection may idle at the cap; in
-  // that time one more client comes, then every kept one asks again.
-  process.kill(server.child.pid, 'SIGSTOP');
-  const late = connect({ host: '127.0.0.1', port: server.port });
-  late.on('error', () => {});
-  await sleep(100);
-  for (const client of kept) client.ask();
-  await sleep(1000);
-  process.kill(server.child.pid, 'SIGCONT');
-  // Every kept client answered, or its connection ended (which fails below); a loaded machine
-  // takes its time over 256 answers.
-  const until = Date.now() + LetGoWaitMs;
-  while (kept.some((client) => client.answers < 2 && !client.reset && !client.closed)) {
-    assert.ok(Date.now() < until, `kept clients still waiting for their second answer after ` +
-              `${LetGoWaitMs / 1000} s: ${kept.filter((client) => client.answers < 2).length}`);
-    await sleep(20);
+  // The server lets a connection go once it has been idle for the time for headers (5 s): on a
+  // loaded machine the first of 256 answers can come that long before the last, and the cap is
+  // then no longer full when the server is held. That set-up is tried once more; only a machine
+  // that gives the server its time can pass it (named in HACKING).
+  for (let attempt = 1; ; attempt++) {
+    const server = await startServer(folder);
+    t.after(() => {
+      server.child.kill('SIGCONT');
+      server.stop();
+    });
+    // Every place taken by a client that has had its page and keeps its connection.
+    const kept = await Promise.all(Array.from({ length: 256 }, () => keptConnection(server.port)));
+    for (const client of kept) client.ask();
+    while (kept.some((client) => client.answers < 1 && !client.closed)) await sleep(20);
+    // The server held up (a busy machine) for longer than a connection may idle at the cap; in
+    // that time one more client comes, then every kept one asks again.
+    process.kill(server.child.pid, 'SIGSTOP');
+    const late = connect({ host: '127.0.0.1', port: server.port });
+    late.on('error', () => {});
+    await sleep(100);
+    const letGo = kept.filter((client) => client.closed || client.reset).length;
+    if (letGo > 0) {
+      process.kill(server.child.pid, 'SIGCONT');
+      late.destroy();
+      for (const client of kept) client.socket.destroy();
+      server.stop();
+      const why = `${letGo} of the 256 kept clients were let go as idle before the server was ` +
+                  `held (attempt ${attempt}): the machine is too loaded for this set-up`;
+      t.diagnostic(why);
+      assert.ok(attempt < 2, `can only pass on a machine that gives the server its time: ${why}`);
+      continue;
+    }
+    for (const client of kept) client.ask();
+    await sleep(1000);
+    process.kill(server.child.pid, 'SIGCONT');
+    // Every kept client answered, or its connection ended (which fails below); a loaded machine
+    // takes its time over 256 answers.
+    const until = Date.now() + LetGoWaitMs;
+    while (kept.some((client) => client.answers < 2 && !client.reset && !client.closed)) {
+      assert.ok(Date.now() < until, `kept clients still waiting for their second answer after ` +
+                `${LetGoWaitMs / 1000} s: ${kept.filter((client) => client.answers < 2).length}`);
+      await sleep(20);
+    }
+    late.destroy();
+    for (const client of kept) client.socket.destroy();
+    server.stop();
+    assert.strictEqual(kept.filter((client) => client.reset).length, 0, 'kept clients reset');
+    assert.strictEqual(kept.filter((client) => client.answers < 2).length, 0,
+                       'kept clients left without their second answer');
+    return;
   }
-  late.destroy();
-  for (const client of kept) client.socket.destroy();
-  assert.strictEqual(kept.filter((client) => client.reset).length, 0, 'kept clients reset');
-  assert.strictEqual(kept.filter((client) => client.answers < 2).length, 0,
-                     'kept clients left without their second answer');
 });
 
 // A GET of path read at most rate bytes a second; resolves to { status, body, whole, ms }: body
