@@ -37,17 +37,6 @@
 # Exit 77 (skipped) when Xvfb, xdotool, ImageMagick or openbox is missing.
 set -euo pipefail
 
-# The text screen after the sign-off, and the run-time error report, stay on the window 1.5 s of
-# the game's wall clock; a machine too loaded to give the game that time can miss them (status
-# 75, fail_quiet_only). Such a part is run once more before it fails.
-if [ -z "${KORVAL_E2E_ATTEMPT:-}" ]; then
-    status=0
-    KORVAL_E2E_ATTEMPT=1 bash "$0" "$@" || status=$?
-    [ "$status" = 75 ] || exit "$status"
-    echo "retried once: a 1.5 s screen was missed on a loaded machine"
-    KORVAL_E2E_ATTEMPT=2 exec bash "$0" "$@"
-fi
-
 korval=$1
 sim=$2
 send_close=$3
@@ -91,12 +80,6 @@ trap cleanup EXIT
 
 # shellcheck source=tests/support/x-session.sh
 . "$(dirname "$0")/../support/x-session.sh"
-
-# A failure that a loaded machine alone may cause (a 1.5 s screen missed): run once more.
-fail_quiet_only() {
-    echo "FAIL: $*"
-    exit 75
-}
 
 # A private X server of the given size; with "openbox" as the second argument a window manager
 # runs on it too.
@@ -150,13 +133,13 @@ placed() {
 
 # The window manager's frame around the game's window: "LEFT RIGHT TOP BOTTOM", once it is set.
 frame_extents() {
-    local extents=""
-    for _ in $(seq 100); do
+    local extents="" until=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$until" ]; do
         extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
         [ -n "$extents" ] && break
         sleep 0.1
     done
-    [ -n "$extents" ] || fail "no frame extents from the window manager"
+    [ -n "$extents" ] || fail "no frame extents from the window manager in 120 s"
     echo "${extents//,/ }"
 }
 
@@ -187,6 +170,12 @@ start_game() {
     start_game_as "$1" "\"\$korval\" ${2:-} >stdout.txt 2>stderr.txt"
 }
 
+# The same, for a game whose last picture is looked at: it stops itself before it closes its
+# window (wait_until_held), and goes on when wait_for_exit lets it go.
+start_held_game() {
+    start_game_as "$1" "env KORVAL_STOP_BEFORE_CLOSE=1 \"\$korval\" ${2:-} >stdout.txt 2>stderr.txt"
+}
+
 # Waits until the window has the size $1 (WIDTHxHEIGHT).
 expect_size() {
     local geometry="" until=$((SECONDS + 120))
@@ -198,30 +187,14 @@ expect_size() {
     fail "window is $geometry, expected $1 (waited 120 s)"
 }
 
-# Once the sign-off is on standard output, the window shows the text screen for 1.5 s of wall
-# time: the game, held still the moment it wrote the sign-off (start_game), is let go for half a
-# second at a time to draw, and held still for each look, so a slow capture still sees it.
+# Once the sign-off is on standard output, the window shows the text screen for 1.5 s of the
+# game's wall clock, which runs on however slow the machine: the game (start_held_game) stops
+# itself with it up before it closes the window, and is looked at then, at leisure.
 expect_text_screen() {
-    local dir=$1 reference=$2 shot=$3 differing="" until=$((SECONDS + 120))
+    local dir=$1 reference=$2 shot=$3
     wait_for_line "Thank you" "$work/$dir/stdout.txt" "a sign-off on standard output" "$game_pid"
-    # Looked at again and again while it lives: on a loaded machine the text screen can reach
-    # the window well after the sign-off reached standard output, and a look taken too early must
-    # not end the watch. Between looks the game runs long enough to draw.
-    local looks=0
-    while [ "$SECONDS" -lt "$until" ]; do
-        hold_still "$game_pid" || break
-        looks=$((looks + 1))
-        differing=""
-        if timeout 10 import -window "$window" "png:$shot" 2>/dev/null; then
-            differing=$(compare -metric AE "$shot" "$reference" null: 2>&1 || true)
-        fi
-        kill -CONT "$game_pid" 2>/dev/null || true
-        [ "$differing" = "0" ] && return 0
-        sleep 0.5
-    done
-    [ -f "$shot" ] || fail_quiet_only "korval ended after $looks looks, none of which caught its window showing the text screen"
-    compare "$shot" "$reference" "$shot.diff.png" 2>/dev/null || true
-    fail_quiet_only "the text screen differs from $(basename "$reference") in ${differing:-?} pixels at the last of $looks looks (see $shot.diff.png)"
+    wait_until_held "$game_pid" "its sign-off"
+    expect_screen "$reference" "$shot"
 }
 
 # Waits for the game to end with exit code 1 ($2 says after what).
@@ -256,7 +229,7 @@ check_scale() {
     placed "$text_screen" "$text_scale" "$resized" "$work/$name/text-ref.png"
 
     start_x "$screen" "$wm"
-    start_game "$name" --whole-scale
+    start_held_game "$name" --whole-scale
     expect_size "${width}x${height}"
     expect_screen "$work/$name/window-ref.png" "$work/$name/window.png"
     xdotool key alt+Return
@@ -398,13 +371,13 @@ check_place_and_focus_click() {
     placed "${snaps[1]}" 1 "${width}x${height}" "$work/$name/gauge-ref.png"
     expect_screen "$work/$name/instructions-ref.png" "$work/$name/instructions.png"
     xlogo -geometry 200x200+0+0 &
-    local other_pid=$! other=""
-    for _ in $(seq 100); do
+    local other_pid=$! other="" until=$((SECONDS + 120))
+    while [ "$SECONDS" -lt "$until" ]; do
         other=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
         [ -n "$other" ] && break
         sleep 0.1
     done
-    [ -n "$other" ] || fail "xlogo did not show"
+    [ -n "$other" ] || fail "xlogo did not show in 120 s"
     xdotool windowactivate --sync "$other"
     [ "$(xdotool getwindowfocus)" != "$window" ] || fail "the game kept the focus"
     xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) click 1
@@ -512,8 +485,7 @@ placed "${snaps[0]}" 2 1280x960 "$work/sim/first-x2.png"
 if [ "$part" != hostile ]; then
 
 # ---- Play: the screens before each key, then Esc in the round ----
-# Held still the moment its sign-off is out (Esc ends it here, not the close button).
-start_game_as play "\"\$korval\" > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
+start_held_game play
 expect_size 1280x960
 # Alt+Enter belongs to the window: were it Enter, the game would leave its first screen.
 xdotool key alt+Return
@@ -566,12 +538,15 @@ fi
 if [ "$part" = play ]; then passed=1; exit 0; fi
 
 # ---- A signal or the close button on the sign-off's text screen ----
-# The game is held still once the sign-off is out, so the interruption lands within the 1.5 s of
-# the text screen however slow the machine; it is let go after it. SIGINT is reset to its default
-# (a background job starts with it ignored), as a terminal's Ctrl+C would find it.
+# The game is held still the moment the sign-off is out (stop_at_line), so the interruption
+# lands within the 1.5 s of the text screen; it is let go after it. Were the machine so loaded
+# that the stop came later, the game still waits before it closes its window
+# (KORVAL_STOP_BEFORE_CLOSE), so the interruption is always sent to a game with its window up.
+# SIGINT is reset to its default (a background job starts with it ignored), as a terminal's
+# Ctrl+C would find it.
 for how in TERM INT close; do
     name=goodbye-$how
-    start_game_as "$name" "env --default-signal=INT \"\$korval\" > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
+    start_game_as "$name" "env --default-signal=INT KORVAL_STOP_BEFORE_CLOSE=1 \"\$korval\" > >(stop_at_line stdout.txt 'Thank you') 2>stderr.txt"
     play_to_esc "$name"
     wait_for_line "Thank you" "$work/$name/stdout.txt" "a sign-off before $how" "$game_pid"
     hold_still "$game_pid" || fail "korval ended before the $how on its sign-off could be sent"
@@ -611,7 +586,7 @@ for row in "${report_cases[@]}"; do
     mkdir -p "$work/$name/sim"
     [ "$kind" = unix ] && tr -d '\r' <"$table" >"$work/$name/vysl.txt"
     [ "$kind" = unix ] && cp "$work/$name/vysl.txt" "$work/$name/sim/vysl.txt"
-    (cd "$work/$name" && exec "$korval" > >(stop_at_line stdout.txt '^Runtime error') 2>stderr.txt) &
+    (cd "$work/$name" && KORVAL_STOP_BEFORE_CLOSE=1 exec "$korval" >stdout.txt 2>stderr.txt) &
     game_pid=$!
     if [ -n "$report_keys" ]; then
         # The screens before each key, as korval-sim shows them with the same table.
@@ -627,21 +602,18 @@ for row in "${report_cases[@]}"; do
     fi
     report=$(printf 'Runtime error %03d at' "$code")
     wait_for_line "^$report" "$work/$name/stdout.txt" "$name: a report on standard output" "$game_pid"
-    # Held still the moment the report is out, then for each look, and let go for half a second
-    # at a time to draw, so a slow capture still falls within the report's 1.5 s.
-    shown=""
-    for _ in $(seq 60); do
-        hold_still "$game_pid" || break
-        window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
-        if [ -n "$window" ] && timeout 10 import -window "$window" "png:$work/$name/report.png" 2>/dev/null &&
-            shows_report "$work/$name/report.png"; then
-            shown=1
-        fi
-        kill -CONT "$game_pid" 2>/dev/null || true
-        [ -n "$shown" ] && break
+    # The report stays up for 1.5 s of the game's wall clock: the game stops itself with it up
+    # before it closes the window, and is looked at then.
+    wait_until_held "$game_pid" "$name: its report"
+    window=$(xdotool search --onlyvisible --name '^KORVAL$' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] || fail "$name: no window KORVAL with the report"
+    until=$((SECONDS + 120))
+    until timeout 10 import -window "$window" "png:$work/$name/report.png" 2>/dev/null; do
+        [ "$SECONDS" -lt "$until" ] || fail "$name: no shot of the window in 120 s"
         sleep 0.5
     done
-    [ -n "$shown" ] || fail_quiet_only "$name: the window never showed the report on its text screen (last look: $work/$name/report.png)"
+    shows_report "$work/$name/report.png" ||
+        fail "$name: the window does not show the report on its text screen ($work/$name/report.png)"
     wait_for_exit "$game_pid" "the report ($name)"
     game_pid=""
     [ "$exit_status" = "$code" ] || fail "$name: exit code $exit_status, expected $code"

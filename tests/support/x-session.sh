@@ -56,6 +56,23 @@ hold_still() {
     fail "korval did not stop within 60 s of SIGSTOP (state $state)"
 }
 
+# Waits until the game's process $1, started with KORVAL_STOP_BEFORE_CLOSE in its environment,
+# has stopped itself just before closing its window, its last picture up ($2 says after what):
+# 0 then; it stays so until it is let go (SIGCONT, as wait_for_exit sends). That picture (the
+# sign-off's text screen, a report) lasts as long as the test needs, however slow its looks.
+wait_until_held() {
+    local pid=$1 state="" until=$((SECONDS + 300))
+    while [ "$SECONDS" -lt "$until" ]; do
+        state=$(ps -o stat= -p "$pid" 2>/dev/null || true)
+        case "$state" in
+        T*) return 0 ;;
+        Z* | "") fail "korval ended after $2 without stopping before it closed its window" ;;
+        esac
+        sleep 0.05
+    done
+    fail "korval did not stop before closing its window within 300 s after $2 (state $state)"
+}
+
 # A private X server of the given size (e.g. 800x600) on a free display: Xvfb picks the number
 # and reports it when ready. -noreset: no server reset when the last client leaves, which would
 # refuse the next game. Sets xvfb_pid and DISPLAY.

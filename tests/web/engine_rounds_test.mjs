@@ -20,8 +20,9 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { replayLink } from '../../web/page/replay_link.js';
 import { Engines, launchEngine, missingTool } from './engines.mjs';
-import { beeperSound } from './sound.mjs';
-import { compareCanvas, pictureDigests, simPictures, simReplay, startServer } from './support.mjs';
+import { beeperSound, takeSound } from './sound.mjs';
+import { compareCanvas, PageWaitMs, pictureDigests, simPictures, simReplay, startServer }
+  from './support.mjs';
 
 const Seed = 12;
 
@@ -57,7 +58,7 @@ function keepErrors() {
   addEventListener('unhandledrejection', (e) => korvalErrors.push(String(e.reason)));
 }
 
-const waitForRead = (tab, count, timeoutMs = 90000) =>
+const waitForRead = (tab, count, timeoutMs = PageWaitMs) =>
   tab.waitFor((n) => korvalTest.keyWaits >= n && korvalTest.waitingForKey, count, timeoutMs);
 
 // The 800 x 600 window is not a whole scale, so the picture shows on #sharp, redrawn where it
@@ -73,11 +74,7 @@ async function expectScreen(tab, png, where) {
 // The verdict as the page hands it to its audio graph, up to the menu's read.
 async function checkVerdictSound(tab, round, menuRead) {
   await waitForRead(tab, menuRead);
-  await new Promise((done) => setTimeout(done, 300)); // the page's audio runs a little behind
-  const capture = await tab.evaluate(() => {
-    const { rate, path, blocks } = korvalTest.takeAudio();
-    return { rate, path, samples: blocks.flatMap((b) => Array.from(b.samples)) };
-  });
+  const capture = await takeSound(tab);
   assert.ok(capture.rate > 0, `${what}: the page has Web Audio`);
   assert.equal(capture.path, 'audio worklet', `${what}: the worklet on localhost`);
   const sound = beeperSound(Float32Array.from(capture.samples), capture.rate);
@@ -117,7 +114,7 @@ async function playRound(browser, server) {
     await tab.press(key);
     if (reads === round.soundAfterRead) await checkVerdictSound(tab, round, reads + 1);
   }
-  await tab.waitFor(() => korvalTest.exitCode !== null, null, 30000, 50);
+  await tab.waitFor(() => korvalTest.exitCode !== null, null, PageWaitMs, 50);
   assert.equal(await tab.evaluate(() => korvalTest.exitCode), 1, `${what}: Quit's exit code`);
   await expectScreen(tab, snaps[snaps.length - 1], 'the sign-off');
   assert.deepEqual(await tab.evaluate(() => korvalErrors), [], `${what}: no page errors`);

@@ -14,7 +14,7 @@ import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { ChromiumFlags } from './support.mjs';
+import { ChromiumFlags, PageWaitMs } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 
@@ -87,7 +87,7 @@ async function launchChromium() {
           const { data } = await cdp.send('Page.captureScreenshot', { format: 'png' });
           return Buffer.from(data, 'base64');
         },
-        waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
+        waitFor(fn, arg, timeoutMs = PageWaitMs, pollMs = 20) {
           return page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: pollMs });
         },
         // The text a click on the selector copies (the page's clipboard, allowed for the test).
@@ -152,7 +152,7 @@ async function launchGecko() {
         screenshot: (path) => page.screenshot({ path }),
         setRatio: (ratio) => page.setViewport({ width, height, deviceScaleFactor: ratio }),
         shot: () => page.screenshot(),
-        waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
+        waitFor(fn, arg, timeoutMs = PageWaitMs, pollMs = 20) {
           return pollFor(this, fn, arg, timeoutMs, pollMs);
         },
         close: () => page.close(),
@@ -190,7 +190,7 @@ function startXvfb() {
   });
 }
 
-async function waitForServer(url, timeoutMs = 20000) {
+async function waitForServer(url, timeoutMs = PageWaitMs) {
   const until = Date.now() + timeoutMs;
   for (;;) {
     try {
@@ -296,7 +296,7 @@ async function launchWebKit() {
       };
       // WebKitWebDriver may answer get() with the page still "interactive", its module
       // scripts not yet run (and a key pressed then lost); the other drivers wait for load.
-      await pollFor({ evaluate: run }, () => document.readyState === 'complete', null, 60000, 20);
+      await pollFor({ evaluate: run }, () => document.readyState === 'complete', null, PageWaitMs, 20);
       await run(listenToPage, mark);
       // Why an evaluation failed: the page's own words, and whether it is still the page opened.
       const explain = async (err) => {
@@ -339,7 +339,7 @@ async function launchWebKit() {
         async screenshot(path) {
           writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64'));
         },
-        waitFor(fn, arg, timeoutMs = 60000, pollMs = 20) {
+        waitFor(fn, arg, timeoutMs = PageWaitMs, pollMs = 20) {
           return pollFor(tab, fn, arg, timeoutMs, pollMs);
         },
         async close() {},

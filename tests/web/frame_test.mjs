@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { ChromiumFlags, compareCanvas, simPictures, startServer, waitForExit,
          waitForKeyWait } from './support.mjs';
-import { beeperSound } from './sound.mjs';
+import { beeperSound, takeSound } from './sound.mjs';
 
 const require = createRequire(import.meta.url);
 const { chromium } = require('playwright-core');
@@ -121,11 +121,7 @@ try {
     else await page.keyboard.press(key);
     if (reads === VerdictRead) {
       await waitForKeyWait(frame, reads + 1);
-      await frame.waitForTimeout(300); // the audio runs a little behind the game
-      const capture = await frame.evaluate(() => {
-        const { rate, blocks } = korvalTest.takeAudio();
-        return { rate, samples: blocks.flatMap((b) => Array.from(b.samples)) };
-      });
+      const capture = await takeSound(frame);
       const sound = beeperSound(Float32Array.from(capture.samples), capture.rate);
       assert.ok(Math.abs(sound.startHz - 1600) <= 60 && Math.abs(sound.endHz - 1000) <= 60,
                 `the won round's sweep is heard: ${JSON.stringify(sound)}`);

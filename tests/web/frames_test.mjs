@@ -22,7 +22,7 @@ await withPage({ root: resolve(pageArg) }, async ({ url, open }) => {
   await waitForKeyWait(page, 2);
   await page.evaluate(() => korvalTest.logShows());
   await page.keyboard.press('Enter'); // the gauge: the round
-  await waitForKeyWait(page, 3, 90000);
+  await waitForKeyWait(page, 3);
   const { shows, frames } = await page.evaluate(() => korvalTest.takeShows());
 
   const inFrames = shows.filter((s) => s.frame !== null);

@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { compareCanvas, expectNoPageErrors, Phone, simPictures, waitForExit, waitForKeyWait,
          withPage } from './support.mjs';
-import { beeperSound } from './sound.mjs';
+import { beeperSound, takeSound } from './sound.mjs';
 
 // Seed 12's shuffle ends with a long step that starts three seconds before the seventeen are
 // up, so a page running late still makes the same moves; its mark ends under the middle shell.
@@ -80,11 +80,7 @@ async function expectScreen(page, png, what) {
 // processor), until the menu's read.
 async function checkVerdictSound(page, menuRead) {
   await waitForKeyWait(page, menuRead);
-  await page.waitForTimeout(300); // the page's audio runs a little behind the game
-  const capture = await page.evaluate(() => {
-    const { rate, path, starved, blocks } = korvalTest.takeAudio();
-    return { rate, samples: blocks.flatMap((b) => Array.from(b.samples)), path, starved };
-  });
+  const capture = await takeSound(page);
   assert.ok(capture.rate > 0, 'the page has Web Audio');
   assert.equal(capture.path, play.insecure ? 'script processor' : 'audio worklet',
                'the worklet in a secure context, the script processor elsewhere');
@@ -243,7 +239,7 @@ async function expectReportOnTextScreen(page) {
 }
 
 async function endsAsTheSimEnds(page) {
-  const code = await waitForExit(page, 30000);
+  const code = await waitForExit(page);
   assert.equal(code, play.code, 'the exit code');
   // The sign-off and the error report stand on the 640 x 400 text screen. The graphics screen
   // left behind by Esc depends on the moment, so it is compared only when it is the last one.

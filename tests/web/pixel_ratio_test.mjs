@@ -58,10 +58,10 @@ const browser = await launchEngine(engine);
 try {
   const tab = await browser.open(`${server.url}?seed=5`, Window);
   await tab.press('Enter');
-  await tab.waitFor(() => korvalTest.waitingForKey && korvalTest.keyWaits >= 1, null, 60000, 50);
+  await tab.waitFor(() => korvalTest.waitingForKey && korvalTest.keyWaits >= 1, null, undefined, 50);
   for (const ratio of Ratios) {
     await tab.setRatio(ratio);
-    await tab.waitFor((r) => devicePixelRatio === r, ratio, 10000, 20);
+    await tab.waitFor((r) => devicePixelRatio === r, ratio, undefined, 20);
     // Laid out again, drawn and composited: two frames.
     for (let i = 0; i < 2; i++)
       await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));

@@ -57,13 +57,30 @@ async function pressInWait(page, button, minMs) {
                              minMs * 0.75, { polling: 5 });
   const { sleeps, sent } = await page.evaluate(() => ({ sleeps: korvalTest.sleeps,
                                                         sent: korvalTest.keysSent }));
-  await page.evaluate((b) => korvalTestPad.set(b), [button]);
+  // Pressed in the same turn of the page as the look at the wait, so the press is known to
+  // have come inside it.
+  const pressed = await page.evaluate((b) => {
+    korvalTestPad.set(b);
+    return { sleeps: korvalTest.sleeps, sleeping: korvalTest.sleepMs !== null };
+  }, [button]);
   await page.waitForFunction((n) => korvalTest.keysSent > n, sent, { polling: 5 });
   const inWait = await page.evaluate(() => ({ sleeps: korvalTest.sleeps,
                                               sleeping: korvalTest.sleepMs !== null }));
-  assert.ok(inWait.sleeps === sleeps && inWait.sleeping,
-            `button ${button} reached the game inside its ${minMs} ms wait: ${JSON.stringify(inWait)}`);
+  // The wait runs on the wall clock: on a loaded machine the press, or the page's next frame,
+  // can come after it ends. Such a miss is retried once (run.sh); a page that reads the pads
+  // only when the game polls misses every time.
+  if (pressed.sleeps !== sleeps || !pressed.sleeping || inWait.sleeps !== sleeps ||
+      !inWait.sleeping) {
+    quietOnly(`button ${button} did not reach the game inside its ${minMs} ms wait: pressed ` +
+              `${JSON.stringify(pressed)}, reached ${JSON.stringify(inWait)} (wait ${sleeps})`);
+  }
   await padSet(page, []);
+}
+
+// Ends the test with status 75: a miss that a loaded machine alone may cause.
+function quietOnly(why) {
+  console.log(`FAIL (can only pass on a machine that gives the page its time): ${why}`);
+  process.exit(75);
 }
 
 // The waits of a lost round (seed 12, the first shell chosen), in order, and the pad's button

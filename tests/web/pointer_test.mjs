@@ -222,7 +222,7 @@ await withPage({ root: pageDir }, async ({ url, open }) => {
   let keys = 0;
   let resumedAt = null;
   for (const step of play.steps) {
-    await waitForKeyWait(page, ++reads, 90000);
+    await waitForKeyWait(page, ++reads);
     if (resumedAt !== null) {
       // The rest of the shuffle ran its time after the resume, none of it while hidden.
       const seen = performance.now() - resumedAt;

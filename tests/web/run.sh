@@ -86,6 +86,11 @@ page | pointer | layout | ending | install | notes | frames | frame | a11y | pla
     if [ "$1" = a11y ]; then exec node "$here/a11y_test.mjs" "$root/build-web/page"; fi
     if [ "$1" = player ]; then
         skip_without cmake cmake # unpacks the zip
+        # Status 75: a timed wait missed on a loaded machine (pad-waits); run once more.
+        status=0
+        node "$here/player_test.mjs" "$2" "$3" "$root/build-web/page" "$root"/build-web/korval-web-*.zip || status=$?
+        [ "$status" = 75 ] || exit "$status"
+        echo "retried once: a wait of the game's wall clock was missed on a loaded machine"
         exec node "$here/player_test.mjs" "$2" "$3" "$root/build-web/page" "$root"/build-web/korval-web-*.zip
     fi
     if [ "$1" = ending ]; then exec node "$here/ending_test.mjs" "$root/build-web/page"; fi

@@ -315,6 +315,9 @@ function stalledSocket(port, text) {
   });
 }
 
+// How long a test waits for the server to have done what it must (it says so when it gives up).
+const LetGoWaitMs = 240000;
+
 test('stalled clients cannot lock players out, and are let go in time', async (t) => {
   const folder = mkdtempSync(join(tmpdir(), 'korval-serve-stall-'));
   t.after(() => rmSync(folder, { recursive: true, force: true }));
@@ -345,9 +348,11 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
   // nothing of a file, within the time for a stalled body: the server's descriptors go back
   // below the stalled ones' number.
   // How long the stalled downloads take to fill the system's socket buffers (megabytes each)
-  // before they stall depends on the machine's load: waited for generously.
-  while (sockets() > 100 && Date.now() - started < 60000) await sleep(250);
-  assert.ok(sockets() <= 100, `the server holds ${sockets()} descriptors after 60 s`);
+  // before they stall depends on the machine's load (over 60 s at load 55 on 8 cores, the
+  // server's one thread copying some hundreds of megabytes): waited for generously.
+  while (sockets() > 100 && Date.now() - started < LetGoWaitMs) await sleep(250);
+  assert.ok(sockets() <= 100, `the server still holds ${sockets()} descriptors (waited for at ` +
+            `most 100) ${LetGoWaitMs / 1000} s after the stalled clients came`);
   t.diagnostic(`the stalled sockets let go after ${Date.now() - started} ms`);
   for (const socket of stalled) socket.destroy();
   assert.strictEqual(server.child.exitCode, null, 'the server is still running');
@@ -358,7 +363,7 @@ test('stalled clients cannot lock players out, and are let go in time', async (t
 // answers it has read, reset says the server reset it.
 function keptConnection(port) {
   return new Promise((resolve) => {
-    const kept = { answers: 0, reset: false, socket: null };
+    const kept = { answers: 0, reset: false, closed: false, socket: null };
     let text = '';
     kept.ask = () => kept.socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
     kept.socket = connect({ host: '127.0.0.1', port }, () => resolve(kept));
@@ -369,6 +374,7 @@ function keptConnection(port) {
       text = text.slice(text.lastIndexOf('the page') + 1);
     });
     kept.socket.on('error', () => { kept.reset = true; });
+    kept.socket.on('close', () => { kept.closed = true; });
   });
 }
 
@@ -376,29 +382,57 @@ test('a request the server has not read yet is never taken for an idle client', 
   const folder = mkdtempSync(join(tmpdir(), 'korval-serve-held-'));
   t.after(() => rmSync(folder, { recursive: true, force: true }));
   writeFileSync(join(folder, 'index.html'), 'the page');
-  const server = await startServer(folder);
-  t.after(() => server.stop());
-  // Every place taken by a client that has had its page and keeps its connection.
-  const kept = await Promise.all(Array.from({ length: 256 }, () => keptConnection(server.port)));
-  for (const client of kept) client.ask();
-  while (kept.some((client) => client.answers < 1)) await sleep(20);
-  // The server held up (a busy machine) for longer than a connection may idle at the cap; in
-  // that time one more client comes, then every kept one asks again.
-  process.kill(server.child.pid, 'SIGSTOP');
-  const late = connect({ host: '127.0.0.1', port: server.port });
-  late.on('error', () => {});
-  await sleep(100);
-  for (const client of kept) client.ask();
-  await sleep(1000);
-  process.kill(server.child.pid, 'SIGCONT');
-  const until = Date.now() + 5000;
-  while (kept.some((client) => client.answers < 2 && !client.reset) && Date.now() < until)
-    await sleep(20);
-  late.destroy();
-  for (const client of kept) client.socket.destroy();
-  assert.strictEqual(kept.filter((client) => client.reset).length, 0, 'kept clients reset');
-  assert.strictEqual(kept.filter((client) => client.answers < 2).length, 0,
-                     'kept clients left without their second answer');
+  // The server lets a connection go once it has been idle for the time for headers (5 s): on a
+  // loaded machine the first of 256 answers can come that long before the last, and the cap is
+  // then no longer full when the server is held. That set-up is tried once more; only a machine
+  // that gives the server its time can pass it (named in HACKING).
+  for (let attempt = 1; ; attempt++) {
+    const server = await startServer(folder);
+    t.after(() => {
+      server.child.kill('SIGCONT');
+      server.stop();
+    });
+    // Every place taken by a client that has had its page and keeps its connection.
+    const kept = await Promise.all(Array.from({ length: 256 }, () => keptConnection(server.port)));
+    for (const client of kept) client.ask();
+    while (kept.some((client) => client.answers < 1 && !client.closed)) await sleep(20);
+    // The server held up (a busy machine) for longer than a connection may idle at the cap; in
+    // that time one more client comes, then every kept one asks again.
+    process.kill(server.child.pid, 'SIGSTOP');
+    const late = connect({ host: '127.0.0.1', port: server.port });
+    late.on('error', () => {});
+    await sleep(100);
+    const letGo = kept.filter((client) => client.closed || client.reset).length;
+    if (letGo > 0) {
+      process.kill(server.child.pid, 'SIGCONT');
+      late.destroy();
+      for (const client of kept) client.socket.destroy();
+      server.stop();
+      const why = `${letGo} of the 256 kept clients were let go as idle before the server was ` +
+                  `held (attempt ${attempt}): the machine is too loaded for this set-up`;
+      t.diagnostic(why);
+      assert.ok(attempt < 2, `can only pass on a machine that gives the server its time: ${why}`);
+      continue;
+    }
+    for (const client of kept) client.ask();
+    await sleep(1000);
+    process.kill(server.child.pid, 'SIGCONT');
+    // Every kept client answered, or its connection ended (which fails below); a loaded machine
+    // takes its time over 256 answers.
+    const until = Date.now() + LetGoWaitMs;
+    while (kept.some((client) => client.answers < 2 && !client.reset && !client.closed)) {
+      assert.ok(Date.now() < until, `kept clients still waiting for their second answer after ` +
+                `${LetGoWaitMs / 1000} s: ${kept.filter((client) => client.answers < 2).length}`);
+      await sleep(20);
+    }
+    late.destroy();
+    for (const client of kept) client.socket.destroy();
+    server.stop();
+    assert.strictEqual(kept.filter((client) => client.reset).length, 0, 'kept clients reset');
+    assert.strictEqual(kept.filter((client) => client.answers < 2).length, 0,
+                       'kept clients left without their second answer');
+    return;
+  }
 });
 
 // A GET of path read at most rate bytes a second; resolves to { status, body, whole, ms }: body

@@ -47,3 +47,34 @@ export function beeperSound(samples, rate) {
     peak: Number(peak.toFixed(3)),
   };
 }
+
+// What the page handed its audio graph since korvalTest.captureAudio(), taken once a sound in it
+// has been followed by a quarter second of quiet: the graph asks for its blocks as it plays, a
+// little behind the game and further behind on a loaded machine, so the game's reaching its next
+// read says nothing about how much of the sound has gone out. `target` is a page or a frame (or
+// an engine's tab): anything with evaluate(fn). Returns { rate, path, starved, samples }.
+export async function takeSound(target, limitMs = 120000) {
+  const samples = [];
+  let taken;
+  const until = Date.now() + limitMs;
+  for (;;) {
+    // Taken and collected again in one turn of the page, so no block falls between.
+    taken = await target.evaluate(() => {
+      const { rate, path, starved, blocks } = korvalTest.takeAudio();
+      korvalTest.captureAudio();
+      return { rate, path, starved, samples: blocks.flatMap((b) => Array.from(b.samples)) };
+    });
+    for (const sample of taken.samples) samples.push(sample);
+    if (taken.rate === 0) break;
+    let last = samples.length - 1;
+    while (last >= 0 && Math.abs(samples[last]) <= Loud) last--;
+    if (last >= 0 && samples.length - 1 - last >= taken.rate / 4) break;
+    if (Date.now() > until) {
+      throw new Error(`no sound followed by a quarter second of quiet reached the audio graph in ` +
+                      `${limitMs / 1000} s (${samples.length} samples, loud up to ${last})`);
+    }
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  await target.evaluate(() => korvalTest.takeAudio());
+  return { rate: taken.rate, path: taken.path, starved: taken.starved, samples };
+}

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,11 @@ bool SdlWindow::open() {
 }
 
 void SdlWindow::close() {
+    // The last picture (the sign-off's text screen, a report) stands for a time of the game's
+    // own clock, which a look on a loaded machine can miss. Asked to, the game stops itself with
+    // it up, so the tests that play the window look at leisure and then let it go on to close.
+    if (window_ != nullptr && std::getenv("KORVAL_STOP_BEFORE_CLOSE") != nullptr)
+        std::raise(SIGSTOP);
     picture_.reset();
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
