@@ -10,6 +10,7 @@
 
 #include "backends/common/shell_icon.h"
 #include "backends/sdl/quiet_stderr.h"
+#include "backends/sdl/sdl_time.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -59,6 +60,66 @@ void SayWhenTheDisplayCloses() {
         set(DisplayClosed);
     dlclose(xlib);
 }
+
+// How pictures go up: KORVAL_PRESENT="vsync" asks for a renderer that waits for the refresh
+// whatever draws for it (a software GL too), "surface" for the window's surface; by default a
+// renderer is taken where the hardware draws for it and waits for the refresh.
+enum class PresentWay { Default, Vsync, Surface };
+
+PresentWay AskedPresentWay() {
+    const char* asked = SDL_getenv("KORVAL_PRESENT");
+    if (asked == nullptr || *asked == '\0') return PresentWay::Default;
+    const std::string way = asked;
+    if (way == "vsync") return PresentWay::Vsync;
+    if (way == "surface") return PresentWay::Surface;
+    std::fprintf(stderr,
+                 "korval: KORVAL_PRESENT is \"vsync\" or \"surface\", not \"%s\"; "
+                 "pictures go up as by default\n",
+                 asked);
+    return PresentWay::Default;
+}
+
+// A GL drawn by the processor (Mesa's llvmpipe, as under Xvfb) would copy every picture whole
+// once more on the processor: there the window's own surface does better.
+bool SoftwareGl(const SDL_RendererInfo& info) {
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return true;
+    const unsigned char* renderer = getString(0x1F01); // GL_RENDERER
+    if (renderer == nullptr) return true;
+    const std::string what = reinterpret_cast<const char*>(renderer);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+        if (what.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// A renderer whose presents wait for the display's refresh; none where the window's surface
+// is to be used.
+SDL_Renderer* OpenVsyncRenderer(SDL_Window* window) {
+    const PresentWay way = AskedPresentWay();
+    if (way == PresentWay::Surface) return nullptr;
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (way == PresentWay::Default && (driver == "offscreen" || driver == "dummy")) return nullptr;
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) return nullptr;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
+        (way == PresentWay::Default && SoftwareGl(info))) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+// A present that waited at least this long ended at a refresh.
+constexpr int64_t PresentWaitedMicros = 1000;
+// Presents that wait more than two refreshes and a half this many times in a row (a compositor
+// that holds a hidden window's) stop waiting for the refresh.
+constexpr int SlowPresentsToStop = 3;
 
 constexpr const char* PausedSign = "Paused: press a key or click";
 
@@ -126,16 +187,21 @@ bool SdlWindow::open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Our own code scales into the window's pixels, which on X11 are shared memory with the
+    // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Where the hardware draws, our pixels go up through a texture at the display's refresh.
+    // Made before the window is placed: a GL renderer may make the window anew.
+    renderer_ = OpenVsyncRenderer(window_);
+    vsync_ = renderer_ != nullptr;
+    slowPresents_ = 0;
     if (haveUsable) PlaceInside(window_, usable);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window_, WindowPicture::LargestSide, WindowPicture::LargestSide);
     SayWhenTheDisplayCloses();
     SetIcon(window_);
-    // Our own code scales into the window's pixels, which on X11 are shared memory with the
-    // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
-    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    picture_ = std::make_unique<WindowPicture>(window_, rule_);
+    picture_ = std::make_unique<WindowPicture>(window_, rule_, renderer_);
     readRefreshRate();
     SDL_StartTextInput();
     return true;
@@ -143,6 +209,9 @@ bool SdlWindow::open() {
 
 void SdlWindow::close() {
     picture_.reset();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    vsync_ = false;
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -162,10 +231,32 @@ void SdlWindow::setPicture(const Picture& picture) {
 }
 
 void SdlWindow::show(int64_t nowMicros) {
-    if (picture_ && pending_.pixels != nullptr)
+    if (picture_ && pending_.pixels != nullptr) {
+        const int64_t presentsBefore = picture_->presents();
+        const int64_t fromNanos = MonotonicNanos();
         picture_->show(pending_.pixels, pending_.width, pending_.height);
+        if (picture_->presents() != presentsBefore)
+            presented(nowMicros, (MonotonicNanos() - fromNanos) / 1000);
+    }
     pictureDirty_ = false;
     pacer_.shown(nowMicros);
+}
+
+// A present that waited ended at a refresh: the pacer measures the display's rate and phase
+// from those. A present never holds the game longer than a refresh for long: a renderer whose
+// presents wait for more, again and again, is told not to wait, and the pacer goes on from the
+// display's reported rate.
+void SdlWindow::presented(int64_t nowMicros, int64_t waitedMicros) {
+    if (presentTimes_ != nullptr) presentTimes_->push_back(nowMicros + waitedMicros);
+    if (!vsync_) return;
+    if (waitedMicros >= PresentWaitedMicros) pacer_.refreshed(nowMicros + waitedMicros);
+    const int64_t refresh = pacer_.refreshMicros();
+    if (waitedMicros <= 2 * refresh + refresh / 2) {
+        slowPresents_ = 0;
+    } else if (++slowPresents_ >= SlowPresentsToStop) {
+        SDL_RenderSetVSync(renderer_, 0);
+        vsync_ = false;
+    }
 }
 
 void SdlWindow::redraw() {
