@@ -108,8 +108,7 @@ void SdlAudio::fill(int16_t* out, std::size_t count) {
     for (ToneTiming& timing : *toneTimings_)
         if (timing.handedMicros < 0 && timing.sample < first + static_cast<int64_t>(count)) {
             timing.handedMicros = now;
-            timing.intoBufferMicros =
-                std::max<int64_t>(0, timing.sample - first) * 1000000 / rate_;
+            timing.intoBufferMicros = std::max<int64_t>(0, timing.sample - first) * 1000000 / rate_;
         }
 }
 

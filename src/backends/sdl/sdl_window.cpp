@@ -180,8 +180,9 @@ bool SdlWindow::open() {
     const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     const Placement fit =
         haveUsable ? PlaceWholeScale(ScreenWidth, ScreenHeight, usable.w, usable.h) : Placement{};
-    window_ = SDL_CreateWindow("KORVAL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               fit.rect.width, fit.rect.height, SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow("KORVAL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.rect.width,
+                         fit.rect.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         Complain("cannot open a window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -192,10 +193,14 @@ bool SdlWindow::open() {
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Where the hardware draws, our pixels go up through a texture at the display's refresh.
-    // Made before the window is placed: a GL renderer may make the window anew.
+    // Made while the window is hidden: a GL renderer may make the window anew, and the window
+    // events of that would read as the player minimising it.
     renderer_ = OpenVsyncRenderer(window_);
     vsync_ = renderer_ != nullptr;
     slowPresents_ = 0;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    SDL_ShowWindow(window_);
     if (haveUsable) PlaceInside(window_, usable);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window_, WindowPicture::LargestSide, WindowPicture::LargestSide);

@@ -59,8 +59,8 @@ bool WindowPicture::prepareRendererTarget() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     shadow_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
     if (shadow_ == nullptr || texture_ == nullptr) return false;
     // Copied as they are: no blending with what the renderer held, no filtering.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
