@@ -61,22 +61,25 @@ void SayWhenTheDisplayCloses() {
     dlclose(xlib);
 }
 
-// How pictures go up: KORVAL_PRESENT="vsync" asks for a renderer that waits for the refresh
-// whatever draws for it (a software GL too), "surface" for the window's surface; by default a
-// renderer is taken where the hardware draws for it and waits for the refresh.
-enum class PresentWay { Default, Vsync, Surface };
+// How pictures go up: KORVAL_PRESENT="vsync" asks for a renderer that waits for the refresh,
+// "auto" for one where the hardware draws for it (not a GL drawn by the processor), "surface"
+// (the default) for the window's surface. The surface stays the default until the renderer has
+// been seen on a real GPU: under Xvfb a GL renderer tried and let go leaves Xlib's own message
+// where the display closes.
+enum class PresentWay { Auto, Vsync, Surface };
 
 PresentWay AskedPresentWay() {
     const char* asked = SDL_getenv("KORVAL_PRESENT");
-    if (asked == nullptr || *asked == '\0') return PresentWay::Default;
+    if (asked == nullptr || *asked == '\0') return PresentWay::Surface;
     const std::string way = asked;
     if (way == "vsync") return PresentWay::Vsync;
+    if (way == "auto") return PresentWay::Auto;
     if (way == "surface") return PresentWay::Surface;
     std::fprintf(stderr,
-                 "korval: KORVAL_PRESENT is \"vsync\" or \"surface\", not \"%s\"; "
-                 "pictures go up as by default\n",
+                 "korval: KORVAL_PRESENT is \"vsync\", \"auto\" or \"surface\", not \"%s\"; "
+                 "pictures go up on the window's surface\n",
                  asked);
-    return PresentWay::Default;
+    return PresentWay::Surface;
 }
 
 // A GL drawn by the processor (Mesa's llvmpipe, as under Xvfb) would copy every picture whole
@@ -101,14 +104,14 @@ SDL_Renderer* OpenVsyncRenderer(SDL_Window* window) {
     const PresentWay way = AskedPresentWay();
     if (way == PresentWay::Surface) return nullptr;
     const std::string driver = SDL_GetCurrentVideoDriver();
-    if (way == PresentWay::Default && (driver == "offscreen" || driver == "dummy")) return nullptr;
+    if (way == PresentWay::Auto && (driver == "offscreen" || driver == "dummy")) return nullptr;
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) return nullptr;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 ||
         (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
-        (way == PresentWay::Default && SoftwareGl(info))) {
+        (way == PresentWay::Auto && SoftwareGl(info))) {
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }
@@ -192,9 +195,9 @@ bool SdlWindow::open() {
     // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    // Where the hardware draws, our pixels go up through a texture at the display's refresh.
-    // Made while the window is hidden: a GL renderer may make the window anew, and the window
-    // events of that would read as the player minimising it.
+    // Where asked, our pixels go up through a texture at the display's refresh. Made while the
+    // window is hidden: a GL renderer may make the window anew, and the window events of that would
+    // read as the player minimising it.
     renderer_ = OpenVsyncRenderer(window_);
     vsync_ = renderer_ != nullptr;
     slowPresents_ = 0;
