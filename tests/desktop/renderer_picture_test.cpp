@@ -48,6 +48,8 @@ TEST(RendererPicture, PresentsThePixelsTheSurfaceShows) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     UseStockConsoleFont();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // The window's own pixels, as the game has them (no GL texture in between).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A picture of every colour in bands, and the same with two shells a strip further on.
     std::vector<uint8_t> first(static_cast<size_t>(ScreenWidth) * ScreenHeight, DarkGray);
     for (int y = 0; y < ScreenHeight; ++y)
