@@ -116,7 +116,8 @@ void WindowPicture::finishTarget() {
     if (renderer_ != nullptr) {
         for (const SDL_Rect& rect : updated_) {
             const auto* from = static_cast<const uint8_t*>(shadow_->pixels) +
-                               static_cast<long>(rect.y) * shadow_->pitch + rect.x * 4;
+                               static_cast<long>(rect.y) * shadow_->pitch +
+                               static_cast<long>(rect.x) * 4;
             SDL_UpdateTexture(texture_, &rect, from, shadow_->pitch);
             pixelsPushed_ += int64_t{rect.w} * rect.h;
         }
