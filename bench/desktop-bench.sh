@@ -7,7 +7,11 @@
 #    gauge, and during a shuffle;
 #  - the real game full screen (Alt+Enter) on screens of FULL_SCREENS (default 1280x960, a whole
 #    scale, then 1366x768, 1920x1080 and 3840x2160): CPU per second of the game and of the X
-#    server during a shuffle, the picture drawn sharp where it is not a whole scale.
+#    server during a shuffle, the picture drawn sharp where it is not a whole scale;
+#  - korval_desktop_shuffle_bench: the real game at seed 12 to the choice, once per way pictures
+#    go up (SHUFFLE_WAYS, default "surface vsync": KORVAL_PRESENT), its sound through SDL's
+#    dummy driver unless SDL_AUDIODRIVER says otherwise: the shuffle's pictures, those never up,
+#    gaps > 25 ms, its length on the game's clock, and tone call -> first sample to the device.
 # Usage: bench/desktop-bench.sh [BUILD_DIR]   (default: build; SCALES= leaves the scales out)
 # Needs Xvfb, xdotool and ImageMagick. Figures, not pass/fail: compare them with the goals in
 # the README. Keys go in once the window shows what korval-sim shows before them, so a busy
@@ -156,5 +160,18 @@ for screen in ${FULL_SCREENS:-1280x960 1366x768 1920x1080 3840x2160}; do
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
+    stop_xvfb
+done
+
+# The shuffle's pictures and the beeper's timing, each way pictures go up.
+echo
+echo "== the shuffle and the beeper (korval_desktop_shuffle_bench, seed 12; load: $(cut -d' ' -f1-3 /proc/loadavg))"
+mkdir -p "$work/shuffle"
+cp "$here/data/vysl.txt" "$work/shuffle/"
+for way in ${SHUFFLE_WAYS:-surface vsync}; do
+    start_xvfb 1280x1024
+    echo "-- KORVAL_PRESENT=$way"
+    (cd "$work/shuffle" && KORVAL_PRESENT="$way" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+        "$build/korval_desktop_shuffle_bench" 12 2>/dev/null) | grep -v "Thank you" || true
     stop_xvfb
 done

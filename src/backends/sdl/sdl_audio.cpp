@@ -1,5 +1,6 @@
 #include "backends/sdl/sdl_audio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -8,8 +9,10 @@
 
 namespace {
 constexpr int AudioRate = 48000;
-// 10.7 ms at 48 kHz: a tone starts a buffer and a half after the game's call (16 ms), plus what
-// the system's sound server holds, which SDL does not tell.
+// 10.7 ms at 48 kHz: a tone is placed a buffer and a half after the game's call (16 ms), and
+// its first sample is handed to the device within that, so it leaves within 30 ms of the call
+// with a sound server that holds no more than a buffer (SDL's PulseAudio stream asks for that);
+// half of it would run short on a busy machine.
 constexpr int AudioBufferSamples = 512;
 
 int64_t NowMicros() {
@@ -40,7 +43,6 @@ void SdlAudio::open() {
         return;
     }
     haveSound_ = true;
-    closeIfQuiet();
 }
 
 void SdlAudio::openDevice() {
@@ -56,6 +58,10 @@ void SdlAudio::openDevice() {
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) return;
+    rate_ = have.freq;
+    bufferSamples_ = have.samples;
+    firstRequestMicros_ = lastRequestMicros_ = -1;
+    requests_ = 0;
     synth_ = std::make_unique<BeeperSynth>(have.freq);
     clock_ = std::make_unique<AudioClock>(have.freq);
     clock_->deviceOpened(NowMicros(), have.samples);
@@ -91,8 +97,31 @@ void SDLCALL SdlAudio::Callback(void* self, Uint8* stream, int len) {
 }
 
 void SdlAudio::fill(int16_t* out, std::size_t count) {
-    clock_->deviceAsked(NowMicros(), synth_->position(), static_cast<int64_t>(count));
+    const int64_t now = NowMicros();
+    const int64_t first = synth_->position();
+    clock_->deviceAsked(now, first, static_cast<int64_t>(count));
     synth_->render(out, count);
+    if (firstRequestMicros_ < 0) firstRequestMicros_ = now;
+    lastRequestMicros_ = now;
+    ++requests_;
+    if (toneTimings_ == nullptr) return;
+    for (ToneTiming& timing : *toneTimings_)
+        if (timing.handedMicros < 0 && timing.sample < first + static_cast<int64_t>(count)) {
+            timing.handedMicros = now;
+            timing.intoBufferMicros = std::max<int64_t>(0, timing.sample - first) * 1000000 / rate_;
+        }
+}
+
+void SdlAudio::keepToneTimings(std::vector<ToneTiming>* timings) {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+    toneTimings_ = timings;
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
+double SdlAudio::meanRequestMicros() const {
+    if (requests_ < 2) return 0;
+    return static_cast<double>(lastRequestMicros_ - firstRequestMicros_) /
+           static_cast<double>(requests_ - 1);
 }
 
 void SdlAudio::reopen() {
@@ -102,12 +131,15 @@ void SdlAudio::reopen() {
 }
 
 void SdlAudio::tone(int hz) {
+    const int64_t called = NowMicros();
     if (device_ == 0 && haveSound_ && hz > 0) {
         QuietStandardError quiet;
         openDevice();
     }
     if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
-    synth_->setTone(clock_->sampleAt(NowMicros()), hz);
+    const int64_t sample = clock_->sampleAt(NowMicros());
+    synth_->setTone(sample, hz);
+    if (toneTimings_ != nullptr && hz > 0) toneTimings_->push_back({called, -1, 0, sample});
     SDL_UnlockAudioDevice(device_);
 }

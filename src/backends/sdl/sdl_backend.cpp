@@ -17,6 +17,8 @@ constexpr int64_t PumpIntervalMicros = 15000;
 // (a frame of motion, a step of a flip), is one precise sleep.
 constexpr int64_t EventWaitMicros = 40000;
 constexpr int64_t PreciseSleepMicros = 2000;
+// How long the audio device runs on while the game waits for a key with nothing sounding.
+constexpr int64_t AudioKeptMicros = 2'000'000;
 // How long F12's sign stands over the picture.
 constexpr int64_t PictureNoteMicros = 2'000'000;
 } // namespace
@@ -128,6 +130,7 @@ std::vector<uint8_t> SdlBackend::pollKeys() {
 
 std::vector<uint8_t> SdlBackend::waitKeys() {
     if (window_.isOpen() && window_.pictureWaiting()) window_.show(nowMicros());
+    const int64_t waitFrom = clockMicros();
     for (;;) {
         if (window_.isOpen()) drainEvents();
         reportClose();
@@ -137,13 +140,18 @@ std::vector<uint8_t> SdlBackend::waitKeys() {
             reopenAudio_ = true;
             return events_.takeKeys();
         }
-        if (!audio_.closeIfQuiet()) {
-            // A tone still sounds: look again now and then, to close the device once it ends.
-            events_.wait(100);
-        } else if (window_.noteUntil() >= 0) {
+        // The audio runs on through a short wait, so the tones after a quick key find it
+        // running; once the wait has gone on, or the tone sounding has ended, it closes.
+        int timeoutMs = -1; // none: until an event
+        if (clockMicros() - waitFrom < AudioKeptMicros || !audio_.closeIfQuiet()) timeoutMs = 100;
+        if (window_.noteUntil() >= 0) {
             // A note stands: wake to take it down.
             const int64_t left = window_.noteUntil() - clockMicros();
-            events_.wait(static_cast<int>(std::clamp<int64_t>(left / 1000 + 1, 1, 1000)));
+            const int noteMs = static_cast<int>(std::clamp<int64_t>(left / 1000 + 1, 1, 1000));
+            timeoutMs = timeoutMs < 0 ? noteMs : std::min(timeoutMs, noteMs);
+        }
+        if (timeoutMs >= 0) {
+            events_.wait(timeoutMs);
         } else if (!events_.wait(-1)) {
             SDL_Delay(10); // the event queue failed; do not spin
         }
@@ -193,8 +201,9 @@ void SdlBackend::sleepUntil(int64_t micros) {
 }
 
 void SdlBackend::sleepUntilFrame(int64_t micros) {
-    // No renderer here, so no refresh is seen: the refreshes are the display's reported rate
-    // on a phase of the pacer's own, each picture going up as its refresh begins.
+    // Through a renderer that waits for the refresh, each present ends at a refresh and the
+    // pacer keeps their rate and phase; on the window's surface the refreshes are the display's
+    // reported rate on a phase of the pacer's own, each picture going up as its refresh begins.
     Turns turns(*this, window_);
     PacedFrameSleep(micros, window_.pacer(), turns);
 }

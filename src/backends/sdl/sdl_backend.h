@@ -44,6 +44,8 @@ class SdlBackend : public Backend {
     bool holding() const { return holding_; }
     // Saves the picture the game shows (F12): SavePicture.
     virtual void savePicture(const Picture& picture);
+    SdlWindow& window() { return window_; }
+    SdlAudio& audio() { return audio_; }
 
   private:
     void drainEvents();

@@ -12,6 +12,7 @@
 
 #include "backends/common/shell_icon.h"
 #include "backends/sdl/quiet_stderr.h"
+#include "backends/sdl/sdl_time.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -61,6 +62,69 @@ void SayWhenTheDisplayCloses() {
         set(DisplayClosed);
     dlclose(xlib);
 }
+
+// How pictures go up: KORVAL_PRESENT="vsync" asks for a renderer that waits for the refresh,
+// "auto" for one where the hardware draws for it (not a GL drawn by the processor), "surface"
+// (the default) for the window's surface. The surface stays the default until the renderer has
+// been seen on a real GPU: under Xvfb a GL renderer tried and let go leaves Xlib's own message
+// where the display closes.
+enum class PresentWay { Auto, Vsync, Surface };
+
+PresentWay AskedPresentWay() {
+    const char* asked = SDL_getenv("KORVAL_PRESENT");
+    if (asked == nullptr || *asked == '\0') return PresentWay::Surface;
+    const std::string way = asked;
+    if (way == "vsync") return PresentWay::Vsync;
+    if (way == "auto") return PresentWay::Auto;
+    if (way == "surface") return PresentWay::Surface;
+    std::fprintf(stderr,
+                 "korval: KORVAL_PRESENT is \"vsync\", \"auto\" or \"surface\", not \"%s\"; "
+                 "pictures go up on the window's surface\n",
+                 asked);
+    return PresentWay::Surface;
+}
+
+// A GL drawn by the processor (Mesa's llvmpipe, as under Xvfb) would copy every picture whole
+// once more on the processor: there the window's own surface does better.
+bool SoftwareGl(const SDL_RendererInfo& info) {
+    const std::string name = info.name;
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return true;
+    const unsigned char* renderer = getString(0x1F01); // GL_RENDERER
+    if (renderer == nullptr) return true;
+    const std::string what = reinterpret_cast<const char*>(renderer);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software"})
+        if (what.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// A renderer whose presents wait for the display's refresh; none where the window's surface
+// is to be used.
+SDL_Renderer* OpenVsyncRenderer(SDL_Window* window) {
+    const PresentWay way = AskedPresentWay();
+    if (way == PresentWay::Surface) return nullptr;
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (way == PresentWay::Auto && (driver == "offscreen" || driver == "dummy")) return nullptr;
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) return nullptr;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+        (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0 ||
+        (way == PresentWay::Auto && SoftwareGl(info))) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+// A present that waited at least this long ended at a refresh.
+constexpr int64_t PresentWaitedMicros = 1000;
+// Presents that wait more than two refreshes and a half this many times in a row (a compositor
+// that holds a hidden window's) stop waiting for the refresh.
+constexpr int SlowPresentsToStop = 3;
 
 constexpr const char* PausedSign = "Paused: press a key or click";
 
@@ -121,23 +185,33 @@ bool SdlWindow::open() {
     const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     const Placement fit =
         haveUsable ? PlaceWholeScale(ScreenWidth, ScreenHeight, usable.w, usable.h) : Placement{};
-    window_ = SDL_CreateWindow("KORVAL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               fit.rect.width, fit.rect.height, SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow("KORVAL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, fit.rect.width,
+                         fit.rect.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         Complain("cannot open a window");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Our own code scales into the window's pixels, which on X11 are shared memory with the
+    // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Where asked, our pixels go up through a texture at the display's refresh. Made while the
+    // window is hidden: a GL renderer may make the window anew, and the window events of that would
+    // read as the player minimising it.
+    renderer_ = OpenVsyncRenderer(window_);
+    vsync_ = renderer_ != nullptr;
+    slowPresents_ = 0;
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    SDL_ShowWindow(window_);
     if (haveUsable) PlaceInside(window_, usable);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window_, WindowPicture::LargestSide, WindowPicture::LargestSide);
     SayWhenTheDisplayCloses();
     SetIcon(window_);
-    // Our own code scales into the window's pixels, which on X11 are shared memory with the
-    // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
-    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    picture_ = std::make_unique<WindowPicture>(window_, rule_);
+    picture_ = std::make_unique<WindowPicture>(window_, rule_, renderer_);
     readRefreshRate();
     SDL_StartTextInput();
     return true;
@@ -150,6 +224,9 @@ void SdlWindow::close() {
     if (window_ != nullptr && std::getenv("KORVAL_STOP_BEFORE_CLOSE") != nullptr)
         std::raise(SIGSTOP);
     picture_.reset();
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    vsync_ = false;
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
@@ -169,10 +246,32 @@ void SdlWindow::setPicture(const Picture& picture) {
 }
 
 void SdlWindow::show(int64_t nowMicros) {
-    if (picture_ && pending_.pixels != nullptr)
+    if (picture_ && pending_.pixels != nullptr) {
+        const int64_t presentsBefore = picture_->presents();
+        const int64_t fromNanos = MonotonicNanos();
         picture_->show(pending_.pixels, pending_.width, pending_.height);
+        if (picture_->presents() != presentsBefore)
+            presented(nowMicros, (MonotonicNanos() - fromNanos) / 1000);
+    }
     pictureDirty_ = false;
     pacer_.shown(nowMicros);
+}
+
+// A present that waited ended at a refresh: the pacer measures the display's rate and phase
+// from those. A present never holds the game longer than a refresh for long: a renderer whose
+// presents wait for more, again and again, is told not to wait, and the pacer goes on from the
+// display's reported rate.
+void SdlWindow::presented(int64_t nowMicros, int64_t waitedMicros) {
+    if (presentTimes_ != nullptr) presentTimes_->push_back(nowMicros + waitedMicros);
+    if (!vsync_) return;
+    if (waitedMicros >= PresentWaitedMicros) pacer_.refreshed(nowMicros + waitedMicros);
+    const int64_t refresh = pacer_.refreshMicros();
+    if (waitedMicros <= 2 * refresh + refresh / 2) {
+        slowPresents_ = 0;
+    } else if (++slowPresents_ >= SlowPresentsToStop) {
+        SDL_RenderSetVSync(renderer_, 0);
+        vsync_ = false;
+    }
 }
 
 void SdlWindow::redraw() {

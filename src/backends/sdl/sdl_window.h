@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/common/frame_pacer.h"
 #include "backends/sdl/window_picture.h"
@@ -50,14 +51,24 @@ class SdlWindow {
 
     // When pictures may go up: at the display's refresh.
     FramePacer& pacer() { return pacer_; }
+    // Whether pictures go up through a renderer that waits for the display's refresh; its
+    // presents then tell the pacer when the refreshes are.
+    bool presentsAtRefresh() const { return vsync_; }
+    // For figures: the time each picture went up is added to times (nullptr: none kept).
+    void keepPresentTimes(std::vector<int64_t>* times) { presentTimes_ = times; }
     // Window pixels pushed to the display so far.
     int64_t pixelsPushed() const { return picture_ ? picture_->pixelsPushed() : 0; }
 
   private:
     ScaleRule rule_;
     SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<WindowPicture> picture_;
     FramePacer pacer_{16667};
+    bool vsync_ = false;
+    int slowPresents_ = 0;
+    std::vector<int64_t>* presentTimes_ = nullptr;
+    void presented(int64_t nowMicros, int64_t waitedMicros);
 
     Picture pending_;
     bool pictureDirty_ = false;

@@ -44,7 +44,28 @@ void DrawGlyph(const PixelTarget& target, const ConsoleFont& font, int glyph, in
 } // namespace
 
 WindowPicture::~WindowPicture() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+}
+
+// With a renderer, the picture of our own and the texture follow the window's size in pixels.
+bool WindowPicture::prepareRendererTarget() {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+        return false;
+    if (shadow_ != nullptr && texture_ != nullptr && shadow_->w == width && shadow_->h == height)
+        return true;
+    redrawNeeded_ = true;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+    shadow_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (shadow_ == nullptr || texture_ == nullptr) return false;
+    // Copied as they are: no blending with what the renderer held, no filtering.
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return true;
 }
 
 bool WindowPicture::prepareTarget(PixelTarget& target) {
@@ -56,9 +77,13 @@ bool WindowPicture::prepareTarget(PixelTarget& target) {
         SDL_SetWindowSize(window_, std::min(width, LargestSide), std::min(height, LargestSide));
         return false;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return false;
-    if (surface != surface_) {
+    SDL_Surface* surface = nullptr;
+    if (renderer_ != nullptr) {
+        if (!prepareRendererTarget()) return false;
+    } else if ((surface = SDL_GetWindowSurface(window_)) == nullptr) {
+        return false;
+    }
+    if (renderer_ == nullptr && surface != surface_) {
         // A new surface: the window was resized or toggled; everything is drawn again.
         surface_ = surface;
         redrawNeeded_ = true;
@@ -88,13 +113,33 @@ bool WindowPicture::prepareTarget(PixelTarget& target) {
 void WindowPicture::finishTarget() {
     SDL_Surface* drawn = shadow_ != nullptr ? shadow_ : surface_;
     if (SDL_MUSTLOCK(drawn)) SDL_UnlockSurface(drawn);
+    if (renderer_ != nullptr) {
+        for (const SDL_Rect& rect : updated_) {
+            const auto* from = static_cast<const uint8_t*>(shadow_->pixels) +
+                               static_cast<long>(rect.y) * shadow_->pitch +
+                               static_cast<long>(rect.x) * 4;
+            SDL_UpdateTexture(texture_, &rect, from, shadow_->pitch);
+            pixelsPushed_ += int64_t{rect.w} * rect.h;
+        }
+        if (!updated_.empty()) {
+            // The whole texture each time: the renderer's back buffer holds nothing we can
+            // count on after a present.
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_RenderPresent(renderer_);
+            ++presents_;
+        }
+        updated_.clear();
+        return;
+    }
     if (shadow_ != nullptr)
         for (SDL_Rect& rect : updated_) {
             SDL_Rect to = rect;
             SDL_BlitSurface(shadow_, &rect, surface_, &to);
         }
-    if (!updated_.empty())
+    if (!updated_.empty()) {
         SDL_UpdateWindowSurfaceRects(window_, updated_.data(), static_cast<int>(updated_.size()));
+        ++presents_;
+    }
     for (const SDL_Rect& rect : updated_) pixelsPushed_ += int64_t{rect.w} * rect.h;
     updated_.clear();
 }

@@ -1,7 +1,10 @@
 // The picture in the window: indexed pictures drawn by our own code straight into the window's
 // surface, at the largest size that fits (picture_fit.h), centred on black. Only the rectangles
 // that changed since the last picture are converted, scaled and pushed to the display, so a frame
-// of a pair motion costs a few thin strips at any scale.
+// of a pair motion costs a few thin strips at any scale. Given a renderer, the same pixels are
+// drawn into a picture of our own at the window's size, the changed rectangles copied into a
+// texture of that size, and the texture presented unscaled: the display shows the same pixels,
+// put up at its refresh.
 #pragma once
 
 #include <SDL.h>
@@ -21,7 +24,9 @@ class WindowPicture {
     // SDL's sizes hold, and every frame is drawn into all of them. A larger window is sized back.
     static constexpr int LargestSide = 8192;
 
-    WindowPicture(SDL_Window* window, ScaleRule rule) : window_(window), rule_(rule) {}
+    // renderer: none for the window's surface.
+    WindowPicture(SDL_Window* window, ScaleRule rule, SDL_Renderer* renderer = nullptr)
+        : window_(window), renderer_(renderer), rule_(rule) {}
     ~WindowPicture();
     WindowPicture(const WindowPicture&) = delete;
     WindowPicture& operator=(const WindowPicture&) = delete;
@@ -42,25 +47,32 @@ class WindowPicture {
 
     // Window pixels pushed to the display so far, for figures.
     int64_t pixelsPushed() const { return pixelsPushed_; }
+    // Pictures put on the display so far (updates of the surface, or presents).
+    int64_t presents() const { return presents_; }
 
   private:
     // The target of our drawing, ready for 32-bit pixels; false when the window has none.
     bool prepareTarget(PixelTarget& target);
+    bool prepareRendererTarget();
     void finishTarget();
     void drawSign(const PixelTarget& target);
 
     SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr; // with a renderer: the window's pixels, as large
     DamageFinder damage_;
     bool redrawNeeded_ = true;
     ScaleRule rule_;
     PictureFit fit_;
     FittedTaps taps_;
     SDL_Surface* surface_ = nullptr; // the window's; SDL replaces it when the window is resized
-    SDL_Surface* shadow_ = nullptr;  // ours, only when the window's pixels are not 32-bit
+    SDL_Surface* shadow_ = nullptr;  // ours, when the window's pixels are not 32-bit or a
+                                     // renderer presents them
     Uint32 mappedFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     uint32_t colourOf_[256] = {};
     std::vector<SDL_Rect> updated_;
     std::string sign_; // none when empty
     uint32_t alphaMask_ = 0;
     int64_t pixelsPushed_ = 0;
+    int64_t presents_ = 0;
 };
