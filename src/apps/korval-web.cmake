@@ -76,9 +76,10 @@ target_link_options(korval_web PRIVATE
   -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
   # For size (see the top CMakeLists.txt); the game allocates little, so the small allocator.
   -Oz -sMALLOC=emmalloc
-  # Only the settings game.js hands the module (the contract's `page` is read by name), and the
-  # engines' own TextDecoder: the loader carries no code for the rest.
-  "-sINCOMING_MODULE_JS_API=[arguments,preRun,onExit,print,printErr,instantiateWasm]"
+  # Only the settings game.js hands the module (and noInitialRun, for the test that uses its
+  # scaler alone; the contract's `page` is read by name), and the engines' own TextDecoder: the
+  # loader carries no code for the rest.
+  "-sINCOMING_MODULE_JS_API=[arguments,noInitialRun,preRun,onExit,print,printErr,instantiateWasm]"
   -sTEXTDECODER=2
   -sEXPORTED_FUNCTIONS=${exported_functions} -sEXPORTED_RUNTIME_METHODS=${runtime_methods}
   ${embed_options})
