@@ -88,7 +88,7 @@ done
 # page.js's, and nothing else.
 fields=$(sed -n '/^window.korvalTest = Object.freeze({/,/^});/p' web/page.js |
     grep -oE '^  (get )?[A-Za-z]+' | sed 's/^  //; s/^get //' | sort -u)
-interface=$(grep '^\*\*The test interface' -A8 docs/HACKING.md | sed '/^$/,$d' |
+interface=$(sed -n '/^\*\*The test interface/,/^$/p' docs/HACKING.md |
     grep -o "${tick}[A-Za-z]*\(()\)\?${tick}" | tr -d "${tick}()" | sort -u)
 if [ -z "$fields" ]; then
     echo "web/page.js: no window.korvalTest found"
