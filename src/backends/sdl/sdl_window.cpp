@@ -193,6 +193,8 @@ bool SdlWindow::open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Before the window can be seen: a display that goes away from then on gets our line.
+    SayWhenTheDisplayCloses();
     // Our own code scales into the window's pixels, which on X11 are shared memory with the
     // server; SDL would otherwise put a GPU texture (or a CPU emulation of one) in between.
     // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides otherwise.
@@ -209,7 +211,7 @@ bool SdlWindow::open() {
     if (haveUsable) PlaceInside(window_, usable);
     SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
     SDL_SetWindowMaximumSize(window_, WindowPicture::LargestSide, WindowPicture::LargestSide);
-    SayWhenTheDisplayCloses();
+    SayWhenTheDisplayCloses(); // again: a GL renderer may have set Xlib's own
     SetIcon(window_);
     picture_ = std::make_unique<WindowPicture>(window_, rule_, renderer_);
     readRefreshRate();
