@@ -91,14 +91,28 @@ async function launchChromium() {
           return page.waitForFunction(fn, arg, { timeout: timeoutMs, polling: pollMs });
         },
         // The text a click on the selector copies (the page's clipboard, allowed for the test).
+        // The text a click on the selector copies. The clipboard is the focused document's: a
+        // click the engine took while the tab was not in front copies nothing (the page says
+        // so), and is made again with the tab in front, at most three times.
         async copied(selector) {
           await context.grantPermissions(['clipboard-read', 'clipboard-write'],
                                          { origin: new URL(page.url()).origin });
-          await page.evaluate(() => navigator.clipboard.writeText(''));
-          await page.click(selector);
-          return page.waitForFunction(() => navigator.clipboard.readText().then((t) => t || null),
-                                      null, { timeout: 30000, polling: 50 })
-            .then((handle) => handle.jsonValue());
+          const read = () => page.evaluate(() => navigator.clipboard.readText().catch(() => ''));
+          const refused = () => page.evaluate(() => document.body.innerText
+            .includes('could not be copied'));
+          for (let click = 1; click <= 3; click++) {
+            await page.bringToFront();
+            await page.evaluate(() => navigator.clipboard.writeText('').catch(() => {}));
+            await page.click(selector);
+            const until = Date.now() + PageWaitMs;
+            while (Date.now() < until) {
+              const text = await read();
+              if (text) return text;
+              if (await refused()) break;
+              await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+          }
+          throw new Error(`a click on ${selector} copied nothing, three times`);
         },
         // The bytes of the file a click on the selector downloads.
         async download(selector) {
