@@ -8,7 +8,7 @@
 // The page's recording of it, played by korval-sim, must give the picture the page showed at
 // every key the game read, the same last picture and exit, and the same replay recorded again;
 // then the page plays that replay back (from the link "Copy replay link" copies in Chromium, from
-// the file dropped on the page elsewhere), and shows at every key it hands over the picture
+// the file dropped on the page in Gecko), and shows at every key it hands over the picture
 // korval-sim shows there.
 // The acts come from a seeded generator: KORVAL_SESSION_SEED=N plays the session of seed N
 // again (a failure prints its seed, and the acts it had done).
@@ -309,7 +309,10 @@ async function run(browser, server) {
   expectSamePictures(shown, wanted, 'the game played');
 
   // The replay watched in the page: from the link "Copy replay link" copies where the driver
-  // reads the clipboard (Chromium), else from the file dropped on the page.
+  // reads the clipboard (Chromium), else from the file dropped on the page (Gecko). Not in
+  // WebKit, whose rounds take one at a time: web_webkit_desktop-replay watches a replay there,
+  // checked at every key.
+  if (engine === 'webkit') return;
   let watch = tab;
   const games = await tab.evaluate(() => korvalTest.games);
   if (tab.copied) {
