@@ -113,8 +113,14 @@ wait_for_window() {
 wait_for_exit() {
     local pid=$1 until=$((SECONDS + 300))
     exit_status=0
-    # Let go, if stop_at_line held it at its sign-off and no look has let it go since.
-    while kill -CONT "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
+    # Let go, if it stopped itself before closing its window or stop_at_line held it at its
+    # sign-off, and no look has let it go since. Only a game stopped so (state T): a SIGCONT
+    # also cancels the stop a sanitizer's leak check puts on the game's threads as it exits
+    # (state t), and that check then waits for ever.
+    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
+        case "$(ps -o stat= -p "$pid" 2>/dev/null || true)" in
+        T*) kill -CONT "$pid" 2>/dev/null || true ;;
+        esac
         sleep 0.1
     done
     kill -0 "$pid" 2>/dev/null && fail "korval did not end in 300 s after $2"
