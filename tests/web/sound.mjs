@@ -49,10 +49,15 @@ export function beeperSound(samples, rate) {
 }
 
 // What the page handed its audio graph since korvalTest.captureAudio(), taken once a sound in it
-// has been followed by a quarter second of quiet: the graph asks for its blocks as it plays, a
-// little behind the game and further behind on a loaded machine, so the game's reaching its next
-// read says nothing about how much of the sound has gone out. `target` is a page or a frame (or
-// an engine's tab): anything with evaluate(fn). Returns { rate, path, starved, samples }.
+// has been followed by three quarters of a second of quiet: the graph asks for its blocks as it
+// plays, a little behind the game and further behind on a loaded machine, so the game's reaching
+// its next read says nothing about how much of the sound has gone out. The quiet is longer than
+// a held-up main thread leaves inside a sound through the script processor (a quarter second
+// cut a sweep there once), and shorter than the verdict's second of silence after its sound.
+// `target` is a page or a frame (or an engine's tab): anything with evaluate(fn). Returns
+// { rate, path, starved, samples }.
+const QuietAfterSound = 0.75; // seconds
+
 export async function takeSound(target, limitMs = 120000) {
   const samples = [];
   let taken;
@@ -68,9 +73,9 @@ export async function takeSound(target, limitMs = 120000) {
     if (taken.rate === 0) break;
     let last = samples.length - 1;
     while (last >= 0 && Math.abs(samples[last]) <= Loud) last--;
-    if (last >= 0 && samples.length - 1 - last >= taken.rate / 4) break;
+    if (last >= 0 && samples.length - 1 - last >= taken.rate * QuietAfterSound) break;
     if (Date.now() > until) {
-      throw new Error(`no sound followed by a quarter second of quiet reached the audio graph in ` +
+      throw new Error(`no sound followed by ${QuietAfterSound} s of quiet reached the audio graph in ` +
                       `${limitMs / 1000} s (${samples.length} samples, loud up to ${last})`);
     }
     await new Promise((done) => setTimeout(done, 50));
